@@ -1,0 +1,151 @@
+#include "cli/cli.h"
+
+#include "cli/command.h"
+
+#include <charconv>
+
+namespace pagemoor::cli {
+namespace {
+
+constexpr const char* kProgram = "pagemoor-cli";
+
+void PrintHelp(std::ostream& out) {
+    out << "Usage: " << kProgram << " COMMAND [ARGUMENTS]\n"
+        << "       " << kProgram << " --help\n\n"
+        << "Does Pagemoor's album jobs without a window.\n\n"
+        << "Commands:\n";
+    for (const Command& command : Commands()) {
+        out << "  " << command.name << ' ' << command.synopsis << '\n'
+            << command.description << '\n';
+    }
+    out << "Exit status: 0 on success, 1 when the work fails (the reason on stderr), 2 on wrong\n"
+        << "usage. A failed command leaves every existing file as it was.\n";
+}
+
+const Command* FindCommand(std::string_view name) {
+    for (const Command& command : Commands()) {
+        if (name == command.name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+const Option* FindOption(const Command& command, std::string_view name) {
+    for (const Option& option : command.options) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// Splits the arguments after the command into positional arguments and the command's
+// options, which take their value as the next argument or after "=". "--" ends the options.
+int Parse(const Command& command, const std::vector<std::string>& args, Arguments& parsed,
+          Context& context) {
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            parsed.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const auto equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const Option* option = FindOption(command, name);
+        if (option == nullptr) {
+            return context.Usage(std::string(command.name) + ": unknown option " + name);
+        }
+        std::string value;
+        if (!option->takesValue) {
+            if (equals != std::string::npos) {
+                return context.Usage(name + " takes no value");
+            }
+        } else if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return context.Usage(name + " needs a value");
+        }
+        parsed.options[name].push_back(value);
+    }
+    if (parsed.positional.size() < command.minPositional ||
+        parsed.positional.size() > command.maxPositional) {
+        return context.Usage(std::string("usage: ") + kProgram + ' ' + command.name + ' ' +
+                             command.synopsis);
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+const std::string* Arguments::Last(std::string_view option) const {
+    const auto it = options.find(option);
+    return it == options.end() || it->second.empty() ? nullptr : &it->second.back();
+}
+
+int Context::Fail(std::string_view message) {
+    err_ << kProgram << ": " << message << '\n';
+    return kFailure;
+}
+
+int Context::Usage(std::string_view message) {
+    err_ << kProgram << ": " << message << '\n'
+         << "Try '" << kProgram << " --help' for more information.\n";
+    return kUsage;
+}
+
+std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t count) {
+    std::vector<int> values;
+    while (true) {
+        const auto comma = text.find(',');
+        const std::string_view field = text.substr(0, comma);
+        int value = 0;
+        const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (field.empty() || ec != std::errc() || end != field.data() + field.size()) {
+            return std::nullopt;
+        }
+        values.push_back(value);
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    if (values.size() != count) {
+        return std::nullopt;
+    }
+    return values;
+}
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands{NewCommand(), ResaveCommand()};
+    return commands;
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Context context(out, err);
+    if (args.empty()) {
+        return context.Usage("no command given");
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintHelp(out);
+        return kSuccess;
+    }
+    const Command* command = FindCommand(args[0]);
+    if (command == nullptr) {
+        return context.Usage("unknown command '" + args[0] + "'");
+    }
+    Arguments parsed;
+    if (const int status = Parse(*command, args, parsed, context); status != kSuccess) {
+        return status;
+    }
+    return command->run(parsed, context);
+}
+
+}  // namespace pagemoor::cli

@@ -1,0 +1,71 @@
+#pragma once
+
+// The pieces every pagemoor-cli subcommand is made of: its entry in the command table, its
+// parsed arguments, and the way it reports success (0), failure of the work (1) and wrong
+// usage (2).
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagemoor::cli {
+
+enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
+
+struct Arguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::vector<std::string>, std::less<>> options;  // "--paper" -> values
+
+    const std::string* Last(std::string_view option) const;
+    bool Has(std::string_view option) const { return options.find(option) != options.end(); }
+};
+
+struct Option {
+    const char* name;  // "--paper"
+    bool takesValue;   // false for switches such as "--no-caption"
+};
+
+class Context;
+
+struct Command {
+    const char* name;
+    const char* synopsis;     // arguments, as shown in the usage line
+    const char* description;  // a few lines for --help
+    std::vector<Option> options;
+    std::size_t minPositional;
+    std::size_t maxPositional;
+    int (*run)(const Arguments& args, Context& context);
+};
+
+// Where a command writes: results on out, messages (each starting "pagemoor-cli: ") on err.
+class Context {
+public:
+    Context(std::ostream& out, std::ostream& err)
+        : out_(out)
+        , err_(err) {}
+
+    std::ostream& out() { return out_; }
+    // Reports that the work failed; returns the exit status for it.
+    int Fail(std::string_view message);
+    // Reports wrong usage; returns the exit status for it.
+    int Usage(std::string_view message);
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+// Parses "A,B,..." of exactly `count` whole numbers; nothing on any other text.
+std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t count);
+
+// The subcommands, in the order --help lists them.
+const std::vector<Command>& Commands();
+
+// The command table's entries, one per file.
+Command NewCommand();
+Command ResaveCommand();
+
+}  // namespace pagemoor::cli

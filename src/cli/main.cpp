@@ -1,0 +1,36 @@
+// pagemoor-cli: the album, export and picture jobs of Pagemoor without a window.
+
+#include "cli/cli.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Qt's own chatter (a missing runtime folder, font fallbacks) is not the user's business on a
+// command line, where stderr carries only this program's messages; its errors still come
+// through, marked as ours. PAGEMOOR_QT_MESSAGES=1 shows everything.
+void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    static const bool all = std::getenv("PAGEMOOR_QT_MESSAGES") != nullptr;
+    if (all || type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fprintf(stderr, "pagemoor-cli: %s\n", message.toLocal8Bit().constData());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    qInstallMessageHandler(QtMessage);
+    // Drawing needs a GUI application, never a display. Qt sees only the program name, so that
+    // no argument meant for us (a file called "-reverse", say) is taken as one of Qt's.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    return pagemoor::cli::Run(args, std::cout, std::cerr);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "document/geometry.h"
+
+namespace pagemoor {
+
+struct CPaperInfo;
+
+// Converts a coordinate, scale or size computed in floating point to an integer the way the whole
+// system does: truncated toward zero. Values beyond the int range saturate and NaN gives 0, so
+// hostile album values can never make the conversion undefined.
+int TruncateToInt(double value);
+
+// Pixels across a length in millimetres on one axis of a device: HORZRES over HORZSIZE, or
+// VERTRES over VERTSIZE. Kept as the two integers so that every conversion multiplies first
+// and divides last, exactly as the page arithmetic is defined.
+struct PixelDensity {
+    int pixels = 0;
+    int millimetres = 0;
+};
+
+// The paper's size in page units (screen pixels at zoom 1.0). Both axes use the horizontal
+// density of the screen: the album's unit is one square pixel, whatever the screen's aspect.
+CSize PagePixelSize(const CPaperInfo& paper, PixelDensity horizontal);
+
+// A length in hundredths of a millimetre (a margin, say) in pixels of a device with the given
+// density on that axis, truncated toward zero. A device without a size gives 0.
+int HundredthsMmToPixels(int hundredths, PixelDensity density);
+
+}  // namespace pagemoor

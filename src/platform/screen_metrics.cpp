@@ -1,0 +1,68 @@
+#include "platform/screen_metrics.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pagemoor {
+
+bool ParseScreenMetrics(std::string_view text, ScreenMetrics& out, std::string& error) {
+    int values[5] = {};
+    std::size_t count = 0;
+    while (true) {
+        const auto comma = text.find(',');
+        std::string_view field = text.substr(0, comma);
+        while (!field.empty() && field.front() == ' ') {
+            field.remove_prefix(1);
+        }
+        while (!field.empty() && field.back() == ' ') {
+            field.remove_suffix(1);
+        }
+        if (count == 5) {
+            error = "expected five numbers, got more";
+            return false;
+        }
+        int value = 0;
+        const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (field.empty() || ec != std::errc() || end != field.data() + field.size() ||
+            value <= 0) {
+            error = "\"" + std::string(field) + "\" is not a positive whole number";
+            return false;
+        }
+        values[count++] = value;
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    if (count != 5) {
+        error = "expected five numbers, got " + std::to_string(count);
+        return false;
+    }
+    out = ScreenMetrics{values[0], values[1], values[2], values[3], values[4]};
+    return true;
+}
+
+ScreenMetrics ScreenMetrics::FromSetting(const char* value, std::FILE* messages) {
+    ScreenMetrics metrics;
+    if (value == nullptr) {
+        return metrics;
+    }
+    std::string error;
+    if (!ParseScreenMetrics(value, metrics, error) && messages != nullptr) {
+        std::fprintf(messages,
+                     "pagemoor: ignoring PAGEMOOR_SCREEN=\"%s\": %s; it takes "
+                     "\"HORZRES,VERTRES,HORZSIZE,VERTSIZE,LOGPIXELSY\", for example "
+                     "\"1024,768,320,240,96\"\n",
+                     value, error.c_str());
+    }
+    return metrics;
+}
+
+const ScreenMetrics& ScreenMetrics::Current() {
+    // Read once, so that a bad value is reported once and every drawing agrees on one screen.
+    static const ScreenMetrics current = FromSetting(std::getenv("PAGEMOOR_SCREEN"), stderr);
+    return current;
+}
+
+}  // namespace pagemoor

@@ -1,0 +1,160 @@
+#include "cli/cli.h"
+#include "support/case_name.h"
+#include "support/files.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pagemoor::cli {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the real program, as a user or a script does.
+Outcome RunProgram(const QStringList& args) {
+    QProcess process;
+    process.start(PAGEMOOR_CLI, args);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+Outcome RunInProcess(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = Run(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class Cli : public testing::Test {
+protected:
+    std::string Path(const char* name) const { return folder_.filePath(name).toStdString(); }
+    QTemporaryDir folder_;
+};
+
+TEST_F(Cli, NewWritesABlankAlbumOfFifteenCrLfLines) {
+    const Outcome outcome = RunProgram({"new", folder_.filePath("a.abm")});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(test::ReadBytes(Path("a.abm")),
+              "Object=Album\r\nBinderImg=\r\nCornerImg=\r\nHBoderImg=\r\nVBoderImg=\r\n"
+              "bgimg=\r\nObject=Paper\r\nSize.cx=21000\r\nSize.cy=29700\r\n"
+              "Margin.left=3170\r\nMargin.right=3170\r\nMargin.top=2540\r\n"
+              "Margin.bottom=2540\r\nObject=Page\r\nBgImg=\r\n");
+}
+
+TEST_F(Cli, NewTakesPaperAndMargins) {
+    const Outcome outcome = RunInProcess(
+        {"new", Path("a5.abm"), "--paper", "14800,21000", "--margins=1000,1100,1200,1300"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string text = test::ReadBytes(Path("a5.abm"));
+    for (const char* line :
+         {"\r\nSize.cx=14800\r\n", "\r\nSize.cy=21000\r\n", "\r\nMargin.left=1000\r\n",
+          "\r\nMargin.top=1100\r\n", "\r\nMargin.right=1200\r\n", "\r\nMargin.bottom=1300\r\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+}
+
+TEST_F(Cli, ResaveKeepsTheTwoPageExampleByteForByte) {
+    const std::string example =
+        "Object=Album\r\nBinderImg=\r\nCornerImg=\r\nHBoderImg=\r\nVBoderImg=\r\nbgimg=\r\n"
+        "Object=Paper\r\nSize.cx=21000\r\nSize.cy=29700\r\nMargin.left=3170\r\n"
+        "Margin.right=3170\r\nMargin.top=2540\r\nMargin.bottom=2540\r\nObject=Page\r\n"
+        "BgImg=C:\\Albums\\paper.jpg\r\nObject=Image\r\nUseTransParencyColor=0\r\nTransIdx=-1\r\n"
+        "TransClr=0\r\nTransClrReserved=0\r\nClipType=0\r\nClipRgn.left=0\r\nClipRgn.top=0\r\n"
+        "ClipRgn.right=0\r\nClipRgn.bottom=0\r\nRotate=0\r\nTransParency=255\r\nXFactor=50\r\n"
+        "YFactor=50\r\nSize.cx=640\r\nSize.cy=480\r\nOrigin.x=130\r\nOrigin.y=100\r\n"
+        "Path=C:\\Photos\\beach.jpg\r\nObject=Text\r\n3D=0\r\nMultiLine=1\r\nHorizontalText=1\r\n"
+        "Rilievo=0\r\nWaterMark=0\r\nRotate=0\r\nSize.cx=180\r\nSize.cy=40\r\nText=Summer\r\n"
+        "At the beach\r\nFont.Bold=1\r\nFont.Italic=0\r\nFont.StrikeThru=0\r\n"
+        "Font.Underline=0\r\nFont.TransParent=1\r\nFont.BgColor=16777215\r\nFont.FrColor=255\r\n"
+        "Font.Size=120\r\nFont.Name=Times New Roman\r\nOrigin.x=130\r\nOrigin.y=360\r\n"
+        "Object=Page\r\nBgImg=\r\nObject=Thumb\r\nID=1\r\nRatio=20\r\nRotate=0\r\n"
+        "Origin.x=100\r\nOrigin.y=100\r\n";
+    test::WriteBytes(Path("in.abm"), example);
+    const Outcome outcome =
+        RunProgram({"resave", folder_.filePath("in.abm"), folder_.filePath("out.abm")});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(test::ReadBytes(Path("out.abm")), example);
+}
+
+TEST_F(Cli, HelpListsTheCommands) {
+    const Outcome outcome = RunProgram({"--help"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.out.find("Usage: pagemoor-cli COMMAND"), std::string::npos);
+    EXPECT_NE(outcome.out.find("new ALBUM.abm [--paper W,H] [--margins L,T,R,B]"),
+              std::string::npos);
+    EXPECT_NE(outcome.out.find("resave IN.abm OUT.abm"), std::string::npos);
+    EXPECT_EQ(outcome.err, "");
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class CliUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsage, IsAUsageErrorWithExitStatusTwo) {
+    const Outcome outcome = RunInProcess(GetParam().args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.rfind("pagemoor-cli: ", 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find(GetParam().message), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliUsage,
+    testing::Values(
+        UsageCase{"NoCommand", {}, "no command given"},
+        UsageCase{"UnknownCommand", {"frobnicate"}, "unknown command 'frobnicate'"},
+        UsageCase{"NewWithoutFile", {"new"}, "usage: pagemoor-cli new ALBUM.abm"},
+        UsageCase{"NewWithTwoFiles", {"new", "a.abm", "b.abm"}, "usage: pagemoor-cli new"},
+        UsageCase{"UnknownOption", {"new", "a.abm", "--colour", "red"}, "unknown option --colour"},
+        UsageCase{"PaperWithoutValue", {"new", "a.abm", "--paper"}, "--paper needs a value"},
+        UsageCase{"PaperNotNumbers", {"new", "a.abm", "--paper", "A4"}, "--paper takes W,H"},
+        UsageCase{"PaperZero", {"new", "a.abm", "--paper", "0,100"}, "--paper takes W,H"},
+        UsageCase{"PaperThreeValues", {"new", "a.abm", "--paper", "1,2,3"}, "--paper takes W,H"},
+        UsageCase{
+            "NegativeMargin", {"new", "a.abm", "--margins", "-1,0,0,0"}, "--margins takes L,T,R,B"},
+        UsageCase{"MarginsFillThePaper",
+                  {"new", "a.abm", "--paper", "1000,1000", "--margins", "500,0,500,0"},
+                  "the margins leave no room"},
+        UsageCase{"ResaveOneFile", {"resave", "in.abm"}, "usage: pagemoor-cli resave"}),
+    test::CaseName());
+
+TEST_F(Cli, FailuresExitWithOneAndLeaveFilesAlone) {
+    test::WriteBytes(Path("keep.abm"), "precious");
+    Outcome outcome =
+        RunProgram({"resave", folder_.filePath("missing.abm"), folder_.filePath("keep.abm")});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err.rfind("pagemoor-cli: cannot read ", 0), 0u) << outcome.err;
+    EXPECT_EQ(test::ReadBytes(Path("keep.abm")), "precious");
+
+    outcome = RunProgram({"new", folder_.filePath("no/such/folder/a.abm")});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err.rfind("pagemoor-cli: cannot save ", 0), 0u) << outcome.err;
+
+    outcome = RunProgram({"resave", folder_.filePath("keep.abm"), folder_.path()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("Is a directory"), std::string::npos) << outcome.err;
+
+    // A usage error writes nothing at all.
+    outcome = RunProgram({"new", folder_.filePath("keep.abm"), "--paper", "x"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(test::ReadBytes(Path("keep.abm")), "precious");
+}
+
+}  // namespace
+}  // namespace pagemoor::cli
