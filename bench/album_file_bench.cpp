@@ -64,7 +64,7 @@ void BM_ManySections(benchmark::State& state) {
     }
     Read(state, bytes);
 }
-BENCHMARK(BM_ManySections)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_ManySections)->Arg(1000)->Arg(100000)->Arg(1000000);
 
 void BM_WriteTypicalAlbum(benchmark::State& state) {
     CAlbum album;

@@ -8,6 +8,9 @@
 
 namespace pagemoor {
 
+// The three object kinds are plain values: copying one object onto another (what the property
+// dialogs keep as their backup for Cancel) is assignment, every field included, Origin too.
+
 // A picture placed on a page. Positions and sizes are page units; the drawn size is Size scaled
 // by XFactor and YFactor percent. ClipRgn, ClipType and the reserved byte of TransClr are kept
 // for the album file only: nothing draws with them.
