@@ -1,0 +1,28 @@
+#pragma once
+
+// The prompter the programs install: every question is a modal Qt dialog owned by a window.
+
+#include "platform/prompter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace pagemoor {
+
+class DialogPrompter : public Prompter {
+public:
+    // Dialogs are centred on and owned by `owner` (none: top-level dialogs).
+    explicit DialogPrompter(QWidget* owner = nullptr);
+
+    Answer Message(const QString& text, const QString& caption, MessageButtons buttons,
+                   MessageIcon icon) override;
+    std::optional<QString> OpenFile(const FileQuestion& question) override;
+    std::optional<QString> SaveFile(const FileQuestion& question) override;
+    std::optional<QString> ChooseFolder(const QString& title,
+                                        const QString& initialFolder) override;
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+}  // namespace pagemoor
