@@ -95,10 +95,6 @@ bool CAlbum::MovePageDown(int index) {
     return true;
 }
 
-CSize CAlbum::PagePixelSize(PixelDensity screenHorizontal) const {
-    return pagemoor::PagePixelSize(paper, screenHorizontal);
-}
-
 std::vector<std::unique_ptr<CAlbumPage>> CAlbum::TakeAllPages() {
     return std::exchange(pages_, {});
 }

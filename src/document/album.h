@@ -2,7 +2,6 @@
 
 #include "document/geometry.h"
 #include "document/page_objects.h"
-#include "document/units.h"
 
 #include <memory>
 #include <string>
@@ -74,9 +73,6 @@ public:
     // Exchange with the previous / next page; false when there is none.
     bool MovePageUp(int index);
     bool MovePageDown(int index);
-
-    // The paper in page units for a screen of the given horizontal density.
-    CSize PagePixelSize(PixelDensity screenHorizontal) const;
 
     // Takes every page out, in order; the album is left without pages.
     [[nodiscard]] std::vector<std::unique_ptr<CAlbumPage>> TakeAllPages();

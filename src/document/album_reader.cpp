@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -348,7 +347,7 @@ void AlbumReader::Read(std::string_view bytes) {
 FileResult ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
                          const AppendPageFn& appendPage) {
     const auto fail = [&](int error) {
-        return FileResult::Failure("cannot read " + path.string() + ": " + std::strerror(error));
+        return FileResult::SystemFailure("read", path.string(), error);
     };
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          &std::fclose);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace pagemoor {
@@ -10,6 +12,10 @@ class FileResult {
 public:
     FileResult() = default;
     static FileResult Failure(std::string message) { return FileResult(std::move(message)); }
+    // "cannot <action> <path>: <the system's words for the error number>".
+    static FileResult SystemFailure(std::string_view action, const std::string& path, int error) {
+        return Failure("cannot " + std::string(action) + " " + path + ": " + std::strerror(error));
+    }
 
     bool ok() const { return ok_; }
     explicit operator bool() const { return ok_; }

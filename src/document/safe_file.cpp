@@ -1,7 +1,6 @@
 #include "document/safe_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -14,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 FileResult Failure(const fs::path& target, int error) {
-    return FileResult::Failure("cannot save " + target.string() + ": " + std::strerror(error));
+    return FileResult::SystemFailure("save", target.string(), error);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

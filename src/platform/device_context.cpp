@@ -474,33 +474,9 @@ struct DeviceContext::Impl {
     }
 };
 
-DeviceCaps DeviceCaps::Screen() {
-    return From(ScreenMetrics::Current());
-}
-
-DeviceCaps DeviceCaps::From(const ScreenMetrics& screen) {
-    return {screen.horzRes, screen.vertRes, screen.horzSize, screen.vertSize, screen.logPixelsY};
-}
-
 DeviceCaps DeviceCaps::From(const QPaintDevice& device) {
     return {device.width(), device.height(), device.widthMM(), device.heightMM(),
             device.logicalDpiY()};
-}
-
-int DeviceCaps::Get(DeviceCap cap) const {
-    switch (cap) {
-    case DeviceCap::HorzRes:
-        return horzRes;
-    case DeviceCap::VertRes:
-        return vertRes;
-    case DeviceCap::HorzSize:
-        return horzSize;
-    case DeviceCap::VertSize:
-        return vertSize;
-    case DeviceCap::LogPixelsY:
-        return logPixelsY;
-    }
-    return 0;
 }
 
 DeviceContext::DeviceContext(int width, int height, const DeviceCaps& caps)

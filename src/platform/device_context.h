@@ -32,26 +32,6 @@ enum class DeviceKind {
     Print,    // printer, and a memory context marked as composing a printed page
 };
 
-// The device capabilities the drawing code asks for (GetDeviceCaps).
-enum class DeviceCap { HorzRes, VertRes, HorzSize, VertSize, LogPixelsY };
-
-struct DeviceCaps {
-    int horzRes = 0;     // pixels across
-    int vertRes = 0;     // pixels down
-    int horzSize = 0;    // millimetres across
-    int vertSize = 0;    // millimetres down
-    int logPixelsY = 0;  // logical dots per inch, vertically
-
-    // The process-wide screen: what memory contexts compatible with the screen report.
-    static DeviceCaps Screen();
-    static DeviceCaps From(const ScreenMetrics& screen);
-    // What a paint device reports about itself: its size in pixels and millimetres, its dpi.
-    static DeviceCaps From(const QPaintDevice& device);
-
-    int Get(DeviceCap cap) const;
-    friend bool operator==(const DeviceCaps&, const DeviceCaps&) = default;
-};
-
 enum class PenStyle {
     Solid,
     Dot,  // PS_DOT: a cosmetic dotted line, the pattern running on across the segments

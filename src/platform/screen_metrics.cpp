@@ -6,6 +6,26 @@
 
 namespace pagemoor {
 
+int DeviceCaps::Get(DeviceCap cap) const {
+    switch (cap) {
+    case DeviceCap::HorzRes:
+        return horzRes;
+    case DeviceCap::VertRes:
+        return vertRes;
+    case DeviceCap::HorzSize:
+        return horzSize;
+    case DeviceCap::VertSize:
+        return vertSize;
+    case DeviceCap::LogPixelsY:
+        return logPixelsY;
+    }
+    return 0;
+}
+
+DeviceCaps DeviceCaps::Screen() {
+    return ScreenMetrics::Current();
+}
+
 bool ParseScreenMetrics(std::string_view text, ScreenMetrics& out, std::string& error) {
     int values[5] = {};
     std::size_t count = 0;

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "support/album_examples.h"
 #include "support/case_name.h"
 #include "support/files.h"
 
@@ -46,11 +47,7 @@ TEST_F(Cli, NewWritesABlankAlbumOfFifteenCrLfLines) {
     const Outcome outcome = RunProgram({"new", folder_.filePath("a.abm")});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(test::ReadBytes(Path("a.abm")),
-              "Object=Album\r\nBinderImg=\r\nCornerImg=\r\nHBoderImg=\r\nVBoderImg=\r\n"
-              "bgimg=\r\nObject=Paper\r\nSize.cx=21000\r\nSize.cy=29700\r\n"
-              "Margin.left=3170\r\nMargin.right=3170\r\nMargin.top=2540\r\n"
-              "Margin.bottom=2540\r\nObject=Page\r\nBgImg=\r\n");
+    EXPECT_EQ(test::ReadBytes(Path("a.abm")), test::Lines(test::kBlankAlbumLines));
 }
 
 TEST_F(Cli, NewTakesPaperAndMargins) {
@@ -66,21 +63,7 @@ TEST_F(Cli, NewTakesPaperAndMargins) {
 }
 
 TEST_F(Cli, ResaveKeepsTheTwoPageExampleByteForByte) {
-    const std::string example =
-        "Object=Album\r\nBinderImg=\r\nCornerImg=\r\nHBoderImg=\r\nVBoderImg=\r\nbgimg=\r\n"
-        "Object=Paper\r\nSize.cx=21000\r\nSize.cy=29700\r\nMargin.left=3170\r\n"
-        "Margin.right=3170\r\nMargin.top=2540\r\nMargin.bottom=2540\r\nObject=Page\r\n"
-        "BgImg=C:\\Albums\\paper.jpg\r\nObject=Image\r\nUseTransParencyColor=0\r\nTransIdx=-1\r\n"
-        "TransClr=0\r\nTransClrReserved=0\r\nClipType=0\r\nClipRgn.left=0\r\nClipRgn.top=0\r\n"
-        "ClipRgn.right=0\r\nClipRgn.bottom=0\r\nRotate=0\r\nTransParency=255\r\nXFactor=50\r\n"
-        "YFactor=50\r\nSize.cx=640\r\nSize.cy=480\r\nOrigin.x=130\r\nOrigin.y=100\r\n"
-        "Path=C:\\Photos\\beach.jpg\r\nObject=Text\r\n3D=0\r\nMultiLine=1\r\nHorizontalText=1\r\n"
-        "Rilievo=0\r\nWaterMark=0\r\nRotate=0\r\nSize.cx=180\r\nSize.cy=40\r\nText=Summer\r\n"
-        "At the beach\r\nFont.Bold=1\r\nFont.Italic=0\r\nFont.StrikeThru=0\r\n"
-        "Font.Underline=0\r\nFont.TransParent=1\r\nFont.BgColor=16777215\r\nFont.FrColor=255\r\n"
-        "Font.Size=120\r\nFont.Name=Times New Roman\r\nOrigin.x=130\r\nOrigin.y=360\r\n"
-        "Object=Page\r\nBgImg=\r\nObject=Thumb\r\nID=1\r\nRatio=20\r\nRotate=0\r\n"
-        "Origin.x=100\r\nOrigin.y=100\r\n";
+    const std::string example = test::Lines(test::kTwoPageAlbumLines);
     test::WriteBytes(Path("in.abm"), example);
     const Outcome outcome =
         RunProgram({"resave", folder_.filePath("in.abm"), folder_.filePath("out.abm")});

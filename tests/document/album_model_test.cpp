@@ -1,4 +1,5 @@
 #include "document/album.h"
+#include "document/units.h"
 #include "support/case_name.h"
 
 #include <gtest/gtest.h>

@@ -835,7 +835,7 @@ TEST(DeviceContextCaps, MemoryContextsReportTheScreenNotTheirBitmap) {
     }
     QImage image(123, 45, QImage::Format_RGB32);
     DeviceContext overImage(image);
-    EXPECT_EQ(overImage.Caps(), DeviceCaps::From(screen));
+    EXPECT_EQ(overImage.Caps(), DeviceCaps(screen));
 }
 
 TEST(DeviceContextCaps, CompatibleContextsCopyCapsAndAreDisplayType) {
