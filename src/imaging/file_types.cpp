@@ -1,0 +1,114 @@
+#include "imaging/file_types.h"
+
+#include "imaging/ximage.h"
+
+#include <cctype>
+
+namespace pagemoor {
+
+namespace {
+
+struct ExtensionRow {
+    const char* extension;
+    ImageFormat format;
+};
+
+constexpr ExtensionRow kFormatTable[] = {
+    {"bmp", ImageFormat::Bmp},  {"dib", ImageFormat::Bmp},  {"jpg", ImageFormat::Jpg},
+    {"jpeg", ImageFormat::Jpg}, {"gif", ImageFormat::Gif},  {"png", ImageFormat::Png},
+    {"ico", ImageFormat::Ico},  {"tiff", ImageFormat::Tif}, {"tif", ImageFormat::Tif},
+    {"tga", ImageFormat::Tga},  {"pcx", ImageFormat::Pcx},  {"emf", ImageFormat::Wmf},
+    {"wmf", ImageFormat::Wmf},
+};
+
+// Lower-cases ASCII letters only: bytes of multi-byte UTF-8 characters are all 0x80 or more
+// and pass unchanged, so a name is never broken in the middle of a character.
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+}  // namespace
+
+const char kPictureOpenFilter[] = "All Files (*.*)|*.*|"
+                                  "BITMAP Files (*.bmp)|*.bmp|"
+                                  "DIB Files (*.dib)|*.dib|"
+                                  "EMF Files (*.emf)|*.emf|"
+                                  "GIF Files (*.gif)|*.gif|"
+                                  "ICON Files (*.ico)|*.ico|"
+                                  "JPEG Files (*.jpg)|*.jpg|"
+                                  "PCX Files (*.pcx)|*.pcx|"
+                                  "PNG Files (*.png)|*.png|"
+                                  "TGA Files (*.tga)|*.tga|"
+                                  "TIF Files (*.tif)|*.tif|"
+                                  "TIFF Files (*.tiff)|*.tiff|"
+                                  "WMF Files (*.wmf)|*.wmf|"
+                                  "|";
+
+const char kPictureSaveFilter[] = "Windows Bitmap(*.bmp)|*.bmp|"
+                                  "JPEG(*.jpg)|*.jpg|"
+                                  "Targa(*.tga)|*.tga|"
+                                  "PCX(*.pcx)|*.pcx|"
+                                  "Portable Network Graphics(*.png)|*.png|"
+                                  "Tag Image File Format(*.tif)|*.tif|"
+                                  "All Files (*.*)|*.*||";
+
+const std::array<ExportType, 6> kExportTypes = {{
+    {ImageFormat::Bmp, "bmp", "BMP Windows Bitmap"},
+    {ImageFormat::Jpg, "jpg", "JPG JPEG"},
+    {ImageFormat::Png, "png", "PNG Portable Network Graphics"},
+    {ImageFormat::Tga, "tga", "TGA Targa"},
+    {ImageFormat::Pcx, "pcx", "PCX PCX"},
+    {ImageFormat::Tif, "tif", "TIFF Tag Image File Format"},
+}};
+
+std::string GetExtension(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot + 1));
+}
+
+bool FormatFromExtension(std::string_view path, ImageFormat& format) {
+    const std::string extension = LowerAscii(GetExtension(path));
+    if (extension.empty()) {
+        return false;
+    }
+    for (const ExtensionRow& row : kFormatTable) {
+        if (extension == row.extension) {
+            format = row.format;
+            return true;
+        }
+    }
+    format = ImageFormat::Unknown;
+    return false;
+}
+
+bool ProbeImageSize(const std::string& path, int& width, int& height) {
+    ImageFormat format = ImageFormat::Unknown;
+    if (!FormatFromExtension(path, format)) {
+        return false;
+    }
+    const CxImage image(path, format);
+    if (!image.IsValid()) {
+        return false;
+    }
+    width = image.GetWidth();
+    height = image.GetHeight();
+    return true;
+}
+
+const ExportType* ExportTypeForExtension(std::string_view extension) {
+    const std::string lower = LowerAscii(extension);
+    for (const ExportType& type : kExportTypes) {
+        if (lower == type.extension) {
+            return &type;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace pagemoor

@@ -1,0 +1,11 @@
+// Placeholder until the operation lands.
+
+#include "imaging/ximage.h"
+
+namespace pagemoor {
+
+bool CxImage::Crop(int, int, int, int) {
+    return Fail("not available yet");
+}
+
+}  // namespace pagemoor

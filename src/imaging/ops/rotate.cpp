@@ -1,0 +1,11 @@
+// Placeholder until the operation lands.
+
+#include "imaging/ximage.h"
+
+namespace pagemoor {
+
+bool CxImage::Rotate(float) {
+    return Fail("not available yet");
+}
+
+}  // namespace pagemoor

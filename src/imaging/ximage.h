@@ -1,0 +1,193 @@
+#pragma once
+
+// CxImage: the kit's picture. A device-independent bitmap of 1, 4 or 8 bits per pixel with a
+// palette, or of 24 bits per pixel in blue-green-red order, stored as the platform stores DIBs:
+// rows from the bottom row up, each padded to a multiple of four bytes. Beside the pixels it may
+// hold an alpha plane (one byte per pixel, 255 opaque), a selection plane, a transparent palette
+// index or colour, and an overall opacity that scales the alpha when the picture is drawn.
+//
+// Coordinates (x, y) count columns from the left and rows from the bottom row (y = 0). A picture
+// that failed to load or was never created is invalid: every operation on it does nothing and
+// returns false, and GetLastError() says why it is empty. Errors are kept on the picture; the
+// kit never prints or shows anything.
+
+#include "document/geometry.h"
+#include "imaging/decode_limits.h"
+#include "imaging/image_format.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pagemoor {
+
+// How a picture is decoded.
+struct DecodeOptions {
+    DecodeLimits limits;
+    // Turns photos upright by their EXIF orientation (JPEG and TIFF).
+    bool applyOrientation = true;
+    // JPEG only: decode at 1/2, 1/4 or 1/8 of the size with the codec's own scaling, for pictures
+    // that are drawn that much smaller. Other formats ignore it.
+    int scaleDenominator = 1;
+};
+
+class CxImage {
+public:
+    // An invalid, empty picture.
+    CxImage() = default;
+    // Loads a file as Load() does; check IsValid().
+    CxImage(const std::string& path, ImageFormat format);
+    // A deep copy; without copyPixels the copy has the same size, depth, palette and
+    // transparency but zero pixels; the selection and the alpha plane are copied when asked.
+    CxImage(const CxImage& source, bool copyPixels, bool copySelection, bool copyAlpha);
+    CxImage(const CxImage& source) = default;
+    CxImage(CxImage&& source) noexcept;
+    CxImage& operator=(const CxImage& source) = default;
+    CxImage& operator=(CxImage&& source) noexcept;
+    ~CxImage() = default;
+
+    // Makes a new picture of width x height at 1, 4, 8 or 24 bits per pixel, all pixels zero,
+    // without alpha or transparency. Palette pictures get a grey ramp (black and white for 1
+    // bit). Fails, leaving the picture invalid, for another depth or a size beyond the limits.
+    bool Create(int width, int height, int bitsPerPixel,
+                const DecodeLimits& limits = DecodeLimits::Default());
+    // Frees everything; the picture becomes invalid.
+    void Destroy();
+    void Swap(CxImage& other) noexcept;
+
+    // Files. Load tries the given format first and then the format the content shows; the
+    // result is upright (EXIF orientation) unless the options say otherwise. Save writes the
+    // format asked for (JPEG at quality 75) through a temporary file renamed over the target, so
+    // a failed save leaves an existing file as it was.
+    bool Load(const std::string& path, ImageFormat format, const DecodeOptions& options = {});
+    bool Decode(std::span<const std::uint8_t> bytes, ImageFormat format,
+                const DecodeOptions& options = {});
+    bool Save(const std::string& path, ImageFormat format);
+    bool Encode(ImageFormat format, std::vector<std::uint8_t>& out);
+    // Why the last Load, Decode, Save, Encode or Create failed; empty after a success.
+    const std::string& GetLastError() const { return error_; }
+    // The format the picture was decoded from; Unknown for a created picture.
+    ImageFormat GetType() const { return type_; }
+    // The EXIF orientation (1..8) the file declared, before it was applied; 1 without one.
+    int GetExifOrientation() const { return exifOrientation_; }
+
+    // Queries.
+    bool IsValid() const { return !bits_.empty(); }
+    int GetWidth() const { return width_; }
+    int GetHeight() const { return height_; }
+    int GetBpp() const { return bpp_; }
+    // Bytes per stored row, padding included.
+    std::uint32_t GetEffWidth() const { return rowBytes_; }
+    // Palette entries: 2, 16 or 256 for palette pictures, 0 for true colour.
+    int GetNumColors() const { return static_cast<int>(palette_.size()); }
+    bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    // True when the palette has 256 entries and entry i is (i, i, i) for every i.
+    bool IsGrayScale() const;
+
+    // The stored rows; row 0 is the bottom row. Null for an invalid picture or a row outside.
+    std::uint8_t* GetBits(int row = 0);
+    const std::uint8_t* GetBits(int row = 0) const;
+    std::span<RgbQuad> GetPalette() { return palette_; }
+    std::span<const RgbQuad> GetPalette() const { return palette_; }
+    RgbQuad GetPaletteColor(int index) const;
+    void SetPaletteColor(int index, RgbQuad color);
+    // Replaces the palette of a palette picture; extra entries are ignored, missing ones black.
+    void SetPalette(std::span<const RgbQuad> colors);
+    // The palette entry nearest to a colour by the sum of squared differences of blue, green
+    // and red; of equal distances the lowest index. 0 for true-colour pictures.
+    int GetNearestIndex(RgbQuad color) const;
+
+    // The palette index at (x, y); 0 for true-colour pictures. Outside the picture: the
+    // transparent index when there is one, else the index of pixel (0, 0).
+    int GetPixelIndex(int x, int y) const;
+    // Writes an index (palette pictures only); outside the picture it does nothing.
+    void SetPixelIndex(int x, int y, int index);
+    // The colour at (x, y), with the alpha value in `reserved` when there is an alpha plane and
+    // withAlpha is set (0 otherwise). Outside the picture: the colour of pixel (0, 0) when there
+    // is no transparent index; the palette colour of the transparent index when there is one and
+    // the picture has a palette; the transparent colour otherwise.
+    RgbQuad GetPixelColor(int x, int y, bool withAlpha = true) const;
+    // Writes a colour; a palette picture stores the nearest palette index. With setAlpha and an
+    // alpha plane, `reserved` becomes the pixel's alpha. Outside the picture it does nothing.
+    void SetPixelColor(int x, int y, RgbQuad color, bool setAlpha = false);
+
+    // Transparency. Pixels count as transparent only while the transparent index is 0 or more:
+    // in a palette picture those with that index, in a true-colour picture those of the
+    // transparent colour.
+    long GetTransIndex() const { return transIndex_; }
+    void SetTransIndex(long index) { transIndex_ = index; }
+    RgbQuad GetTransColor() const { return transColor_; }
+    void SetTransColor(RgbQuad color) { transColor_ = color; }
+    bool IsTransparent() const { return transIndex_ >= 0; }
+    // Whether pixel (x, y) is skipped when the picture is drawn.
+    bool IsTransparentPixel(int x, int y) const;
+
+    // The alpha plane: one byte per pixel, row 0 the bottom row.
+    bool AlphaCreate();  // a new plane is opaque (255); an existing one is kept
+    void AlphaDelete() { alpha_.clear(); }
+    bool AlphaIsValid() const { return !alpha_.empty(); }
+    void AlphaSet(std::uint8_t level);  // the whole plane
+    void AlphaSet(int x, int y, std::uint8_t level);
+    std::uint8_t AlphaGet(int x, int y) const;  // 255 without a plane or outside
+    std::uint8_t* AlphaGetPointer(int x = 0, int y = 0);
+    const std::uint8_t* AlphaGetPointer(int x = 0, int y = 0) const;
+    // The overall opacity, 0..255, that multiplies the alpha when the picture is drawn.
+    void AlphaSetMax(std::uint8_t level) { alphaMax_ = level; }
+    std::uint8_t AlphaGetMax() const { return alphaMax_; }
+
+    // The selection plane: one byte per pixel, 255 selected. Kept so that copies can carry it.
+    bool SelectionCreate();
+    void SelectionDelete() { selection_.clear(); }
+    bool SelectionIsValid() const { return !selection_.empty(); }
+    std::uint8_t SelectionGet(int x, int y) const;
+    void SelectionSet(int x, int y, std::uint8_t level);
+
+    // Geometry, in place; each returns false (changing nothing) on an invalid picture or bad
+    // arguments.
+    // Mode 0 smooth (bilinear when enlarging, averaging the covered area when shrinking; a
+    // palette picture becomes true colour), mode 1 nearest pixel (depth and palette kept).
+    bool Resample(int newWidth, int newHeight, int mode = 0);
+    // Turns counter-clockwise by the angle in degrees as the picture is seen; the picture grows
+    // to the rotated bounding box and the new area is black (transparent in the alpha plane).
+    bool Rotate(float degrees);
+    bool RotateLeft();   // a quarter turn counter-clockwise
+    bool RotateRight();  // a quarter turn clockwise
+    bool Mirror();       // left and right swapped
+    bool Flip();         // top and bottom swapped
+    // Keeps columns left..right-1 and the rows top..bottom-1 counted from the top row; the
+    // rectangle is first cut to the picture, and an empty result fails.
+    bool Crop(int left, int top, int right, int bottom);
+    // Raises the depth to 4, 8 or 24 bits keeping every pixel's colour; a lower or equal depth
+    // changes nothing and succeeds.
+    bool IncreaseBpp(int bitsPerPixel);
+
+    // For operations that build a new picture and swap it in: takes over the other picture's
+    // transparency, opacity, type and declared orientation, and its palette when both have the
+    // same depth.
+    void CopyInfo(const CxImage& from);
+    // For decoders and operations: sets the stored type and the declared orientation.
+    void SetType(ImageFormat format) { type_ = format; }
+    void SetExifOrientation(int orientation) { exifOrientation_ = orientation; }
+    // Sets the error message and returns false, so failures read `return image.Fail("...")`.
+    bool Fail(std::string message);
+    void ClearError() { error_.clear(); }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    int bpp_ = 0;
+    std::uint32_t rowBytes_ = 0;
+    std::vector<std::uint8_t> bits_;
+    std::vector<RgbQuad> palette_;
+    std::vector<std::uint8_t> alpha_;
+    std::vector<std::uint8_t> selection_;
+    long transIndex_ = -1;
+    RgbQuad transColor_;
+    std::uint8_t alphaMax_ = 255;
+    ImageFormat type_ = ImageFormat::Unknown;
+    int exifOrientation_ = 1;
+    std::string error_;
+};
+
+}  // namespace pagemoor
