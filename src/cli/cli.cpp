@@ -124,7 +124,8 @@ std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t 
 }
 
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> commands{NewCommand(), ResaveCommand()};
+    static const std::vector<Command> commands{InfoCommand(), ConvertCommand(), NewCommand(),
+                                               ResaveCommand()};
     return commands;
 }
 

@@ -33,7 +33,7 @@ class Context;
 struct Command {
     const char* name;
     const char* synopsis;     // arguments, as shown in the usage line
-    const char* description;  // a few lines for --help
+    std::string description;  // a few lines for --help
     std::vector<Option> options;
     std::size_t minPositional;
     std::size_t maxPositional;
@@ -65,6 +65,8 @@ std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t 
 const std::vector<Command>& Commands();
 
 // The command table's entries, one per file.
+Command ConvertCommand();
+Command InfoCommand();
 Command NewCommand();
 Command ResaveCommand();
 
