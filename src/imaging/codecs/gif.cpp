@@ -1,16 +1,390 @@
-// Placeholder until the gif codec lands: refuses every file.
+// GIF through giflib, reading record by record so that only the first picture is decoded (the
+// library's whole-file reader would decode every frame of an animation).
 
 #include "imaging/codecs/codecs.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <gif_lib.h>
+#include <unordered_map>
+
 namespace pagemoor::codecs {
 
-bool DecodeGif(Bytes, const DecodeOptions&, CxImage& image) {
-    return image.Fail("gif pictures cannot be read yet");
+namespace {
+
+struct MemoryReader {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t position = 0;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* out, int count) {
+    auto* reader = static_cast<MemoryReader*>(gif->UserData);
+    if (count <= 0) {
+        return 0;
+    }
+    const std::size_t n =
+        std::min(static_cast<std::size_t>(count), reader->size - reader->position);
+    std::memcpy(out, reader->data + reader->position, n);
+    reader->position += n;
+    return static_cast<int>(n);
 }
 
-bool EncodeGif(const CxImage&, std::vector<std::uint8_t>&, std::string& error) {
-    error = "gif pictures cannot be written yet";
-    return false;
+std::string GifReason(int code) {
+    const char* text = GifErrorString(code);
+    return std::string("the GIF file is damaged: ") + (text != nullptr ? text : "unknown error");
+}
+
+// Closes the decoder however the reading ends.
+struct GifReader {
+    GifFileType* gif = nullptr;
+    ~GifReader() {
+        if (gif != nullptr) {
+            int error = 0;
+            DGifCloseFile(gif, &error);
+        }
+    }
+};
+
+int DepthForColors(int count) {
+    return count <= 2 ? 1 : count <= 16 ? 4 : 8;
+}
+
+void PutIndex(CxImage& image, int x, int y, int index) {
+    std::uint8_t* row = image.GetBits(y);
+    switch (image.GetBpp()) {
+    case 8:
+        row[x] = static_cast<std::uint8_t>(index);
+        break;
+    case 4: {
+        const int shift = (x & 1) != 0 ? 0 : 4;
+        row[x >> 1] =
+            static_cast<std::uint8_t>((row[x >> 1] & ~(0x0F << shift)) | ((index & 0x0F) << shift));
+        break;
+    }
+    default: {
+        const int shift = 7 - (x & 7);
+        row[x >> 3] =
+            static_cast<std::uint8_t>((row[x >> 3] & ~(1 << shift)) | ((index & 1) << shift));
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+bool DecodeGif(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+    MemoryReader reader{bytes.data(), bytes.size(), 0};
+    int error = 0;
+    GifReader file;
+    file.gif = DGifOpen(&reader, ReadFromMemory, &error);
+    if (file.gif == nullptr) {
+        return image.Fail(GifReason(error));
+    }
+    GifFileType* gif = file.gif;
+    int transparent = -1;
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR) {
+            return image.Fail(GifReason(gif->Error));
+        }
+        if (record == TERMINATE_RECORD_TYPE) {
+            return image.Fail("the GIF file holds no picture");
+        }
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
+                return image.Fail(GifReason(gif->Error));
+            }
+            if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
+                GraphicsControlBlock control{};
+                if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+                    transparent = control.TransparentColor;
+                }
+            }
+            while (block != nullptr) {
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+                    return image.Fail(GifReason(gif->Error));
+                }
+            }
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE) {
+            continue;
+        }
+        const std::size_t before = reader.position;
+        if (DGifGetImageDesc(gif) == GIF_ERROR) {
+            return image.Fail(GifReason(gif->Error));
+        }
+        // The byte just read is the LZW minimum code size; the format allows at most 8 bits
+        // per pixel, and the decoder's tables are sized for codes of at most 12 bits.
+        if (reader.position <= before || bytes[reader.position - 1] < 1 ||
+            bytes[reader.position - 1] > 8) {
+            return image.Fail("the GIF file has an invalid LZW code size");
+        }
+        break;
+    }
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
+    if (map == nullptr || map->ColorCount <= 0 || map->Colors == nullptr) {
+        return image.Fail("the GIF picture has no palette");
+    }
+    std::string reason;
+    if (!CheckImageSize(frame.Width, frame.Height, 8, false, options.limits, reason)) {
+        return image.Fail(reason);
+    }
+    // The first frame sits on the logical screen when it fits there.
+    int width = frame.Width;
+    int height = frame.Height;
+    int left = 0;
+    int top = 0;
+    const bool onScreen = frame.Left >= 0 && frame.Top >= 0 && gif->SWidth > 0 &&
+                          gif->SHeight > 0 &&
+                          static_cast<long>(frame.Left) + frame.Width <= gif->SWidth &&
+                          static_cast<long>(frame.Top) + frame.Height <= gif->SHeight;
+    std::string screenReason;
+    if (onScreen &&
+        CheckImageSize(gif->SWidth, gif->SHeight, 8, false, options.limits, screenReason)) {
+        width = gif->SWidth;
+        height = gif->SHeight;
+        left = frame.Left;
+        top = frame.Top;
+    }
+    const int colors = std::min(map->ColorCount, 256);
+    const int bpp = DepthForColors(colors);
+    if (!image.Create(width, height, bpp, options.limits)) {
+        return false;
+    }
+    std::vector<RgbQuad> palette(static_cast<std::size_t>(1) << bpp);
+    for (int i = 0; i < colors; ++i) {
+        const GifColorType& c = map->Colors[i];
+        palette[static_cast<std::size_t>(i)] = RgbQuad{c.Blue, c.Green, c.Red, 0};
+    }
+    image.SetPalette(palette);
+    const int limit = 1 << bpp;
+    if (transparent >= limit) {
+        transparent = -1;
+    }
+    if (width != frame.Width || height != frame.Height) {
+        int fill = transparent >= 0 ? transparent : gif->SBackGroundColor;
+        if (fill < 0 || fill >= limit) {
+            fill = 0;
+        }
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                PutIndex(image, x, y, fill);
+            }
+        }
+    }
+    std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+    auto readRow = [&](int fileRow) {
+        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
+            return false;
+        }
+        const int y = height - 1 - (top + fileRow);
+        for (int x = 0; x < frame.Width; ++x) {
+            // Indexes beyond the picture's depth cannot be stored; they take entry 0.
+            const int index =
+                line[static_cast<std::size_t>(x)] < limit ? line[static_cast<std::size_t>(x)] : 0;
+            PutIndex(image, left + x, y, index);
+        }
+        return true;
+    };
+    if (frame.Interlace) {
+        constexpr std::array<int, 4> kStart{0, 4, 2, 1};
+        constexpr std::array<int, 4> kStep{8, 8, 4, 2};
+        for (std::size_t pass = 0; pass < 4; ++pass) {
+            for (int row = kStart[pass]; row < frame.Height; row += kStep[pass]) {
+                if (!readRow(row)) {
+                    image.Destroy();
+                    return image.Fail(GifReason(gif->Error));
+                }
+            }
+        }
+    } else {
+        for (int row = 0; row < frame.Height; ++row) {
+            if (!readRow(row)) {
+                image.Destroy();
+                return image.Fail(GifReason(gif->Error));
+            }
+        }
+    }
+    if (transparent >= 0) {
+        image.SetTransIndex(transparent);
+    }
+    return true;
+}
+
+namespace {
+
+struct MemoryWriter {
+    std::vector<std::uint8_t>* out = nullptr;
+    bool failed = false;
+};
+
+int WriteToMemory(GifFileType* gif, const GifByteType* data, int count) {
+    auto* writer = static_cast<MemoryWriter*>(gif->UserData);
+    try {
+        writer->out->insert(writer->out->end(), data, data + count);
+    } catch (const std::bad_alloc&) {
+        writer->failed = true;
+        return 0;
+    }
+    return count;
+}
+
+// Maps a 24-bit picture to at most 256 colours: its own colours when there are that few,
+// otherwise a fixed colour cube of 6 x 6 x 6 and 40 greys, each pixel taking the nearest.
+std::vector<std::uint8_t> IndexTrueColor(const CxImage& image, std::vector<RgbQuad>& palette) {
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    std::vector<std::uint8_t> indexes(static_cast<std::size_t>(width) * height);
+    std::unordered_map<std::uint32_t, std::uint8_t> seen;
+    bool exact = true;
+    for (int y = 0; y < height && exact; ++y) {
+        const std::uint8_t* row = image.GetBits(y);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t key = row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
+            auto found = seen.find(key);
+            if (found == seen.end()) {
+                if (seen.size() == 256) {
+                    exact = false;
+                    break;
+                }
+                found = seen.emplace(key, static_cast<std::uint8_t>(seen.size())).first;
+                palette.push_back(RgbQuad{row[3 * x], row[3 * x + 1], row[3 * x + 2], 0});
+            }
+            indexes[static_cast<std::size_t>(height - 1 - y) * width + x] = found->second;
+        }
+    }
+    if (exact) {
+        return indexes;
+    }
+    palette.clear();
+    for (int r = 0; r < 6; ++r) {
+        for (int g = 0; g < 6; ++g) {
+            for (int b = 0; b < 6; ++b) {
+                palette.push_back(RgbQuad{static_cast<std::uint8_t>(b * 51),
+                                          static_cast<std::uint8_t>(g * 51),
+                                          static_cast<std::uint8_t>(r * 51), 0});
+            }
+        }
+    }
+    for (int i = 0; i < 40; ++i) {
+        const auto level = static_cast<std::uint8_t>((i + 1) * 255 / 41);
+        palette.push_back(RgbQuad{level, level, level, 0});
+    }
+    CxImage lookup;
+    lookup.Create(1, 1, 8);
+    lookup.SetPalette(palette);
+    std::unordered_map<std::uint32_t, std::uint8_t> nearest;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = image.GetBits(y);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t key = row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
+            auto found = nearest.find(key);
+            if (found == nearest.end()) {
+                const int index =
+                    lookup.GetNearestIndex(RgbQuad{row[3 * x], row[3 * x + 1], row[3 * x + 2], 0});
+                found = nearest.emplace(key, static_cast<std::uint8_t>(index)).first;
+            }
+            indexes[static_cast<std::size_t>(height - 1 - y) * width + x] = found->second;
+        }
+    }
+    return indexes;
+}
+
+}  // namespace
+
+bool EncodeGif(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {
+    if (!image.IsValid()) {
+        error = "there is no picture to save";
+        return false;
+    }
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    if (width > 65535 || height > 65535) {
+        error = "a GIF picture has at most 65535 pixels on a side";
+        return false;
+    }
+    std::vector<RgbQuad> palette;
+    std::vector<std::uint8_t> indexes;  // rows from the top
+    long transparent = -1;
+    if (image.GetBpp() <= 8) {
+        palette.assign(image.GetPalette().begin(), image.GetPalette().end());
+        indexes.resize(static_cast<std::size_t>(width) * height);
+        for (int r = 0; r < height; ++r) {
+            for (int x = 0; x < width; ++x) {
+                indexes[static_cast<std::size_t>(r) * width + x] =
+                    static_cast<std::uint8_t>(image.GetPixelIndex(x, height - 1 - r));
+            }
+        }
+        transparent = image.GetTransIndex();
+    } else {
+        indexes = IndexTrueColor(image, palette);
+    }
+    int size = 2;
+    while (size < static_cast<int>(palette.size())) {
+        size *= 2;
+    }
+    std::vector<GifColorType> colors(static_cast<std::size_t>(size), GifColorType{0, 0, 0});
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        colors[i] = GifColorType{palette[i].red, palette[i].green, palette[i].blue};
+    }
+    ColorMapObject* map = GifMakeMapObject(size, colors.data());
+    if (map == nullptr) {
+        error = "out of memory";
+        return false;
+    }
+    MemoryWriter writer{&out, false};
+    const std::size_t before = out.size();
+    int code = 0;
+    GifFileType* gif = EGifOpen(&writer, WriteToMemory, &code);
+    bool ok = gif != nullptr;
+    if (ok) {
+        EGifSetGifVersion(gif, transparent >= 0);
+        ok = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK;
+    }
+    if (ok && transparent >= 0 && transparent < size) {
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSAL_UNSPECIFIED;
+        control.DelayTime = 0;
+        control.TransparentColor = static_cast<int>(transparent);
+        GifByteType extension[4];
+        const std::size_t length = EGifGCBToExtension(&control, extension);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
+             GIF_OK;
+    }
+    if (ok) {
+        ok = EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+    }
+    for (int r = 0; ok && r < height; ++r) {
+        ok =
+            EGifPutLine(gif, indexes.data() + static_cast<std::size_t>(r) * width, width) == GIF_OK;
+    }
+    if (gif != nullptr) {
+        if (!ok) {
+            code = gif->Error;
+        }
+        int closeCode = 0;
+        if (EGifCloseFile(gif, &closeCode) != GIF_OK && ok) {
+            ok = false;
+            code = closeCode;
+        }
+    }
+    GifFreeMapObject(map);
+    if (!ok || writer.failed) {
+        out.resize(before);
+        const char* text = GifErrorString(code);
+        error = std::string("the GIF file could not be written: ") +
+                (writer.failed     ? "out of memory"
+                 : text != nullptr ? text
+                                   : "unknown error");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace pagemoor::codecs

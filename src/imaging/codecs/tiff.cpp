@@ -1,16 +1,491 @@
-// Placeholder until the tiff codec lands: refuses every file.
+// TIFF through libtiff over memory. Only the first directory is read. Bilevel, palette and
+// 8-bit grey pictures keep their depth; plain 8-bit RGB(A) strips are read as they are; every
+// other layout goes through libtiff's RGBA reader. Pixels stay in the order the file stores
+// them: the orientation tag is reported, and turning the picture upright is left to the caller
+// as for EXIF. libtiff's messages go into the failure reason instead of standard error.
 
 #include "imaging/codecs/codecs.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <tiffio.h>
+
 namespace pagemoor::codecs {
 
-bool DecodeTiff(Bytes, const DecodeOptions&, CxImage& image) {
-    return image.Fail("tiff pictures cannot be read yet");
+namespace {
+
+// The memory a TIFF is read from or written to, and libtiff's last error about it.
+struct TiffMemory {
+    const std::uint8_t* data = nullptr;        // reading
+    std::vector<std::uint8_t>* out = nullptr;  // writing
+    std::size_t size = 0;
+    std::size_t position = 0;
+    std::string error;
+};
+
+tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t count) {
+    auto* memory = static_cast<TiffMemory*>(handle);
+    if (count <= 0 || memory->data == nullptr || memory->position >= memory->size) {
+        return 0;
+    }
+    const std::size_t n =
+        std::min(static_cast<std::size_t>(count), memory->size - memory->position);
+    std::memcpy(buffer, memory->data + memory->position, n);
+    memory->position += n;
+    return static_cast<tmsize_t>(n);
 }
 
-bool EncodeTiff(const CxImage&, std::vector<std::uint8_t>&, std::string& error) {
-    error = "tiff pictures cannot be written yet";
-    return false;
+tmsize_t WriteProc(thandle_t handle, void* buffer, tmsize_t count) {
+    auto* memory = static_cast<TiffMemory*>(handle);
+    if (memory->out == nullptr || count < 0) {
+        return -1;
+    }
+    const auto n = static_cast<std::size_t>(count);
+    try {
+        if (memory->position + n > memory->out->size()) {
+            memory->out->resize(memory->position + n);
+        }
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    std::memcpy(memory->out->data() + memory->position, buffer, n);
+    memory->position += n;
+    memory->size = memory->out->size();
+    return count;
+}
+
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
+    auto* memory = static_cast<TiffMemory*>(handle);
+    std::uint64_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = memory->position;
+    } else if (whence == SEEK_END) {
+        base = memory->size;
+    }
+    const std::uint64_t target = base + offset;
+    // Reading never moves past the end; writing may (the gap is filled on the next write).
+    if (target < base || (memory->out == nullptr && target > memory->size) ||
+        target > (std::uint64_t{1} << 40)) {
+        return static_cast<toff_t>(-1);
+    }
+    memory->position = static_cast<std::size_t>(target);
+    return target;
+}
+
+int CloseProc(thandle_t) {
+    return 0;
+}
+
+toff_t SizeProc(thandle_t handle) {
+    return static_cast<TiffMemory*>(handle)->size;
+}
+
+int MapProc(thandle_t handle, void** base, toff_t* size) {
+    auto* memory = static_cast<TiffMemory*>(handle);
+    if (memory->data == nullptr) {
+        return 0;
+    }
+    *base = const_cast<std::uint8_t*>(memory->data);
+    *size = memory->size;
+    return 1;
+}
+
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+int OnTiffError(TIFF*, void* user, const char* module, const char* format, va_list arguments) {
+    auto* memory = static_cast<TiffMemory*>(user);
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    if (memory->error.empty()) {
+        memory->error = module != nullptr && module[0] != '\0' ? std::string(module) + ": " + text
+                                                               : std::string(text);
+    }
+    return 1;
+}
+
+int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+TiffHandle OpenTiff(TiffMemory& memory, const char* mode, const DecodeLimits* limits) {
+    TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
+    if (opts == nullptr) {
+        return nullptr;
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, OnTiffError, &memory);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, OnTiffWarning, &memory);
+    if (limits != nullptr) {
+        TIFFOpenOptionsSetMaxSingleMemAlloc(
+            opts, static_cast<tmsize_t>(std::min<std::uint64_t>(limits->maxBytes, INT64_MAX)));
+    }
+    TIFF* tiff = TIFFClientOpenExt("memory", mode, &memory, ReadProc, WriteProc, SeekProc,
+                                   CloseProc, SizeProc, MapProc, UnmapProc, opts);
+    TIFFOpenOptionsFree(opts);
+    return TiffHandle(tiff);
+}
+
+std::string Reason(const TiffMemory& memory, const char* fallback) {
+    return std::string("the TIFF file is damaged: ") +
+           (memory.error.empty() ? std::string(fallback) : memory.error);
+}
+
+// A colour map of 16-bit values; some writers store 8-bit values there instead.
+std::vector<RgbQuad> ReadColorMap(TIFF* tiff, int entries) {
+    std::uint16_t* red = nullptr;
+    std::uint16_t* green = nullptr;
+    std::uint16_t* blue = nullptr;
+    std::vector<RgbQuad> palette;
+    if (TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) == 0 || red == nullptr ||
+        green == nullptr || blue == nullptr) {
+        return palette;
+    }
+    bool eightBit = true;
+    for (int i = 0; i < entries; ++i) {
+        if (red[i] > 255 || green[i] > 255 || blue[i] > 255) {
+            eightBit = false;
+        }
+    }
+    auto level = [eightBit](std::uint16_t v) {
+        return static_cast<std::uint8_t>(eightBit ? v : std::min(255u, (v + 128u) / 257u));
+    };
+    for (int i = 0; i < entries; ++i) {
+        palette.push_back(RgbQuad{level(blue[i]), level(green[i]), level(red[i]), 0});
+    }
+    return palette;
+}
+
+// Scanline reading for 1-, 4- and 8-bit single-sample strips and 8-bit contiguous RGB(A).
+bool ReadScanlines(TIFF* tiff, TiffMemory& memory, CxImage& image, int fileBits, int samples,
+                   bool minIsWhite, bool premultiplied, const DecodeLimits& limits,
+                   std::string& reason) {
+    const tmsize_t lineBytes = TIFFScanlineSize(tiff);
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const std::uint64_t needed = (static_cast<std::uint64_t>(width) * fileBits * samples + 7) / 8;
+    if (lineBytes <= 0 || static_cast<std::uint64_t>(lineBytes) < needed ||
+        !CheckBufferSize(1, static_cast<std::uint64_t>(lineBytes), limits, reason)) {
+        if (reason.empty()) {
+            reason = Reason(memory, "bad scanline size");
+        }
+        return false;
+    }
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
+    const int bpp = image.GetBpp();
+    for (int row = 0; row < height; ++row) {
+        if (TIFFReadScanline(tiff, line.data(), static_cast<std::uint32_t>(row), 0) < 0) {
+            reason = Reason(memory, "cannot read the pixels");
+            return false;
+        }
+        const int y = height - 1 - row;
+        std::uint8_t* out = image.GetBits(y);
+        if (bpp == 24) {
+            std::uint8_t* alpha = image.AlphaGetPointer(0, y);
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* in = line.data() + static_cast<std::size_t>(x) * samples;
+                std::uint8_t r = in[0], g = in[1], b = in[2];
+                if (alpha != nullptr) {
+                    const std::uint8_t a = in[3];
+                    alpha[x] = a;
+                    if (premultiplied && a != 0 && a != 255) {
+                        r = static_cast<std::uint8_t>(std::min(255, (r * 255 + a / 2) / a));
+                        g = static_cast<std::uint8_t>(std::min(255, (g * 255 + a / 2) / a));
+                        b = static_cast<std::uint8_t>(std::min(255, (b * 255 + a / 2) / a));
+                    }
+                }
+                out[3 * x] = b;
+                out[3 * x + 1] = g;
+                out[3 * x + 2] = r;
+            }
+        } else if (fileBits == bpp) {
+            std::memcpy(out, line.data(), static_cast<std::size_t>(needed));
+            if (minIsWhite && bpp == 8) {
+                for (int x = 0; x < width; ++x) {
+                    out[x] = static_cast<std::uint8_t>(255 - out[x]);
+                }
+            }
+        } else {
+            // 2- or 4-bit grey widened to 8 bits, or 2-bit indexes widened to 4.
+            const int maxValue = (1 << fileBits) - 1;
+            for (int x = 0; x < width; ++x) {
+                const int bit = x * fileBits;
+                int value =
+                    (line[static_cast<std::size_t>(bit >> 3)] >> (8 - fileBits - (bit & 7))) &
+                    maxValue;
+                if (bpp == 8) {
+                    value = value * 255 / maxValue;
+                    out[x] = static_cast<std::uint8_t>(minIsWhite ? 255 - value : value);
+                } else {
+                    out[x >> 1] = static_cast<std::uint8_t>(out[x >> 1] |
+                                                            ((x & 1) != 0 ? value : value << 4));
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool ReadThroughRgba(TIFF* tiff, TiffMemory& memory, std::uint16_t orientation,
+                     const DecodeOptions& options, CxImage& image, std::string& reason) {
+    char message[1024] = {};
+    if (TIFFRGBAImageOK(tiff, message) == 0) {
+        reason = std::string("the TIFF picture cannot be read: ") + message;
+        return false;
+    }
+    TIFFRGBAImage rgba{};
+    if (TIFFRGBAImageBegin(&rgba, tiff, 0, message) == 0) {
+        reason = std::string("the TIFF picture cannot be read: ") + message;
+        return false;
+    }
+    // Asking for the file's own orientation keeps libtiff from flipping anything: raster row
+    // 0 is the first row the file stores.
+    rgba.req_orientation = orientation;
+    const int width = static_cast<int>(rgba.width);
+    const int height = static_cast<int>(rgba.height);
+    std::uint16_t extra = 0;
+    std::uint16_t* extraTypes = nullptr;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+    const bool withAlpha = extra > 0 || rgba.alpha != 0;
+    bool ok =
+        CheckImageSize(width, height, 24, withAlpha, options.limits, reason) &&
+        CheckBufferSize(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height), 4,
+                        options.limits, reason);
+    std::vector<std::uint32_t> raster;
+    if (ok) {
+        raster.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        ok = TIFFRGBAImageGet(&rgba, raster.data(), rgba.width, rgba.height) != 0;
+        if (!ok) {
+            reason = Reason(memory, "cannot read the pixels");
+        }
+    }
+    TIFFRGBAImageEnd(&rgba);
+    if (!ok) {
+        return false;
+    }
+    if (!image.Create(width, height, 24, options.limits)) {
+        reason = image.GetLastError();
+        return false;
+    }
+    if (withAlpha) {
+        image.AlphaCreate();
+    }
+    for (int row = 0; row < height; ++row) {
+        const int y = height - 1 - row;
+        std::uint8_t* out = image.GetBits(y);
+        std::uint8_t* alpha = image.AlphaGetPointer(0, y);
+        const std::uint32_t* in = raster.data() + static_cast<std::size_t>(row) * width;
+        for (int x = 0; x < width; ++x) {
+            int r = static_cast<int>(TIFFGetR(in[x]));
+            int g = static_cast<int>(TIFFGetG(in[x]));
+            int b = static_cast<int>(TIFFGetB(in[x]));
+            if (alpha != nullptr) {
+                // libtiff hands out premultiplied colours; the picture keeps them straight.
+                const int a = static_cast<int>(TIFFGetA(in[x]));
+                alpha[x] = static_cast<std::uint8_t>(a);
+                if (a != 0 && a != 255) {
+                    r = std::min(255, (r * 255 + a / 2) / a);
+                    g = std::min(255, (g * 255 + a / 2) / a);
+                    b = std::min(255, (b * 255 + a / 2) / a);
+                }
+            }
+            out[3 * x] = static_cast<std::uint8_t>(b);
+            out[3 * x + 1] = static_cast<std::uint8_t>(g);
+            out[3 * x + 2] = static_cast<std::uint8_t>(r);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DecodeTiff(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+    TiffMemory memory;
+    memory.data = bytes.data();
+    memory.size = bytes.size();
+    TiffHandle handle = OpenTiff(memory, "r", &options.limits);
+    if (!handle) {
+        return image.Fail(Reason(memory, "not a TIFF file"));
+    }
+    TIFF* tiff = handle.get();
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint16_t bits = 1;
+    std::uint16_t samples = 1;
+    std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    const bool hasPhotometric = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 0;
+    if (!hasPhotometric) {
+        photometric = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
+    }
+    if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT) {
+        orientation = ORIENTATION_TOPLEFT;
+    }
+    std::string reason;
+    if (!CheckImageSize(width, height, 1, false, options.limits, reason)) {
+        return image.Fail(reason);
+    }
+    if (compression == COMPRESSION_JPEG && photometric == PHOTOMETRIC_YCBCR) {
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    }
+    const bool grey =
+        photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    const bool minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
+    const bool stripped = TIFFIsTiled(tiff) == 0 && planar == PLANARCONFIG_CONTIG;
+    std::uint16_t extra = 0;
+    std::uint16_t* extraTypes = nullptr;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+    int bpp = 0;  // 0: through the RGBA reader
+    if (stripped && samples == 1) {
+        if (grey && bits == 1) {
+            bpp = 1;
+        } else if (grey && (bits == 2 || bits == 4 || bits == 8)) {
+            bpp = 8;
+        } else if (photometric == PHOTOMETRIC_PALETTE &&
+                   (bits == 1 || bits == 2 || bits == 4 || bits == 8)) {
+            bpp = bits == 2 ? 4 : bits;
+        }
+    } else if (stripped && photometric == PHOTOMETRIC_RGB && bits == 8 &&
+               (samples == 3 || (samples == 4 && extra == 1)) &&
+               (compression != COMPRESSION_JPEG)) {
+        bpp = 24;
+    }
+    bool ok = false;
+    if (bpp == 0) {
+        ok = ReadThroughRgba(tiff, memory, orientation, options, image, reason);
+    } else {
+        const bool alpha = bpp == 24 && samples == 4;
+        ok = CheckImageSize(width, height, bpp, alpha, options.limits, reason) &&
+             image.Create(static_cast<int>(width), static_cast<int>(height), bpp, options.limits);
+        if (!ok && reason.empty()) {
+            reason = image.GetLastError();
+        }
+        if (ok && alpha) {
+            image.AlphaCreate();
+        }
+        if (ok && photometric == PHOTOMETRIC_PALETTE) {
+            std::vector<RgbQuad> palette = ReadColorMap(tiff, 1 << bits);
+            if (palette.empty()) {
+                reason = "the TIFF palette picture has no colour map";
+                ok = false;
+            }
+            image.SetPalette(palette);
+        } else if (ok && bpp == 1 && minIsWhite) {
+            const RgbQuad bw[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+            image.SetPalette(bw);
+        }
+        const bool premultiplied =
+            alpha && extraTypes != nullptr && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
+        ok = ok && ReadScanlines(tiff, memory, image, bits, samples, minIsWhite && bpp == 8,
+                                 premultiplied, options.limits, reason);
+    }
+    if (!ok) {
+        image.Destroy();
+        return image.Fail(reason.empty() ? Reason(memory, "cannot read the pixels") : reason);
+    }
+    image.SetExifOrientation(orientation);
+    return true;
+}
+
+bool EncodeTiff(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {
+    if (!image.IsValid()) {
+        error = "there is no picture to save";
+        return false;
+    }
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const int bpp = image.GetBpp();
+    const bool alpha = image.AlphaIsValid();
+    std::vector<std::uint8_t> written;
+    TiffMemory memory;
+    memory.out = &written;
+    TiffHandle handle = OpenTiff(memory, "w", nullptr);
+    if (!handle) {
+        error = "the TIFF file could not be written: " + memory.error;
+        return false;
+    }
+    TIFF* tiff = handle.get();
+    const std::span<const RgbQuad> palette = image.GetPalette();
+    const bool blackWhite =
+        bpp == 1 && palette[0] == RgbQuad{0, 0, 0, 0} && palette[1] == RgbQuad{255, 255, 255, 0};
+    const bool grey = bpp == 8 && image.IsGrayScale();
+    // Palette pictures with an alpha plane are written as RGBA so that nothing is lost.
+    const bool asColor = bpp == 24 || alpha;
+    const int samples = asColor ? (alpha ? 4 : 3) : 1;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, asColor ? 8 : bpp);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    std::vector<std::uint16_t> map;
+    if (asColor) {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        if (alpha) {
+            const std::uint16_t types[1] = {EXTRASAMPLE_UNASSALPHA};
+            TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, types);
+        }
+    } else if (blackWhite || grey) {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+        const std::size_t entries = palette.size();
+        map.resize(entries * 3);
+        for (std::size_t i = 0; i < entries; ++i) {
+            map[i] = static_cast<std::uint16_t>(palette[i].red * 257);
+            map[entries + i] = static_cast<std::uint16_t>(palette[i].green * 257);
+            map[2 * entries + i] = static_cast<std::uint16_t>(palette[i].blue * 257);
+        }
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, map.data(), map.data() + entries,
+                     map.data() + 2 * entries);
+    }
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 4 + 4);
+    bool ok = true;
+    for (int row = 0; ok && row < height; ++row) {
+        const int y = height - 1 - row;
+        if (asColor) {
+            for (int x = 0; x < width; ++x) {
+                const RgbQuad c = image.GetPixelColor(x, y, true);
+                std::uint8_t* p = line.data() + static_cast<std::size_t>(x) * samples;
+                p[0] = c.red;
+                p[1] = c.green;
+                p[2] = c.blue;
+                if (alpha) {
+                    p[3] = c.reserved;
+                }
+            }
+        } else {
+            std::memcpy(line.data(), image.GetBits(y),
+                        (static_cast<std::size_t>(width) * bpp + 7) / 8);
+        }
+        ok = TIFFWriteScanline(tiff, line.data(), static_cast<std::uint32_t>(row), 0) >= 0;
+    }
+    ok = ok && TIFFWriteDirectory(tiff) != 0;
+    handle.reset();
+    if (!ok || !memory.error.empty()) {
+        error = "the TIFF file could not be written: " +
+                (memory.error.empty() ? std::string("out of memory") : memory.error);
+        return false;
+    }
+    out.insert(out.end(), written.begin(), written.end());
+    return true;
 }
 
 }  // namespace pagemoor::codecs

@@ -1,11 +1,60 @@
-// Placeholder until the operation lands.
+// Raising the depth never changes a colour: palette pictures keep their indexes under a longer
+// palette, true colour takes each pixel's palette colour.
 
+#include "imaging/ops/packed_pixels.h"
 #include "imaging/ximage.h"
+
+#include <algorithm>
+#include <string>
 
 namespace pagemoor {
 
-bool CxImage::IncreaseBpp(int) {
-    return Fail("not available yet");
+bool CxImage::IncreaseBpp(int bitsPerPixel) {
+    if (!IsValid()) {
+        return Fail("cannot change the depth of an empty picture");
+    }
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24) {
+        return Fail("a picture cannot have " + std::to_string(bitsPerPixel) + " bits per pixel");
+    }
+    if (bitsPerPixel <= bpp_) {
+        return true;
+    }
+    CxImage raised;
+    if (!raised.Create(width_, height_, bitsPerPixel)) {
+        return Fail(raised.GetLastError());
+    }
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* source = GetBits(y);
+        std::uint8_t* target = raised.GetBits(y);
+        for (int x = 0; x < width_; ++x) {
+            const int index = geometry::ReadIndex(source, x, bpp_);
+            if (bitsPerPixel == 24) {
+                const RgbQuad color = GetPaletteColor(index);
+                target[3 * x] = color.blue;
+                target[3 * x + 1] = color.green;
+                target[3 * x + 2] = color.red;
+            } else {
+                geometry::WriteIndex(target, x, bitsPerPixel, index);
+            }
+        }
+    }
+    raised.alpha_ = alpha_;
+    raised.selection_ = selection_;
+    raised.CopyInfo(*this);
+    if (bitsPerPixel == 24) {
+        // A true-colour picture is transparent where it has the transparent colour.
+        if (transIndex_ >= 0) {
+            RgbQuad color = GetPaletteColor(static_cast<int>(transIndex_));
+            color.reserved = 0;
+            raised.transColor_ = color;
+        }
+    } else {
+        // The new entries are black.
+        raised.SetPalette(palette_);
+    }
+    raised.error_ = error_;
+    Swap(raised);
+    return true;
 }
 
 }  // namespace pagemoor

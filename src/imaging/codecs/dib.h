@@ -1,0 +1,18 @@
+#pragma once
+
+// What the icon codec needs of the DIB reader beyond DecodeDib: where the pixels of an icon's
+// picture end, because its AND mask follows them.
+
+#include "imaging/codecs/codecs.h"
+
+#include <cstddef>
+
+namespace pagemoor::codecs {
+
+// Decodes a header-less DIB as DecodeDib does. On success `pixelEnd` is the offset just past
+// the pixels, where an icon's AND mask starts, and `topDown` says whether the rows (and so the
+// mask's rows) run from the top.
+bool DecodeDibPixels(Bytes bytes, const DecodeOptions& options, CxImage& image, bool iconHeight,
+                     std::size_t& pixelEnd, bool& topDown);
+
+}  // namespace pagemoor::codecs

@@ -1,0 +1,28 @@
+#pragma once
+
+// Splitting the rows of a large geometry operation between the machine's cores. Every row of
+// the result is computed on its own from the source, so the result does not depend on how the
+// rows are split; tests rely on that to compare one thread against two.
+
+#include <cstdint>
+#include <functional>
+
+namespace pagemoor::geometry {
+
+struct ParallelSettings {
+    // At most this many threads work on one operation (the calling thread included).
+    int maxThreads = 2;
+    // Below this many pixels of work one thread does it all: starting a thread costs more.
+    std::uint64_t minPixels = 1 << 18;
+};
+
+// The settings in force; tests change them to force one path or the other.
+ParallelSettings GetParallelSettings();
+void SetParallelSettings(const ParallelSettings& settings);
+
+// Calls work(begin, end) on ranges that together cover rows 0..rows-1 exactly once, on up to
+// maxThreads threads when rows x pixelsPerRow reaches minPixels; returns when all are done. If
+// a thread cannot be started, the calling thread does its share.
+void ForRowRanges(int rows, std::uint64_t pixelsPerRow, const std::function<void(int, int)>& work);
+
+}  // namespace pagemoor::geometry

@@ -1,0 +1,116 @@
+// info and convert, run as a user runs them, checked against ImageMagick.
+
+#include "support/files.h"
+#include "support/pictures.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace pagemoor {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunCli(const QStringList& args) {
+    QProcess process;
+    process.start(PAGEMOOR_CLI, args);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+class PictureCommands : public test::TempFolderTest {
+protected:
+    QString Q(const char* name) const { return QString::fromStdString((folder_ / name).string()); }
+    std::string S(const char* name) const { return (folder_ / name).string(); }
+};
+
+TEST_F(PictureCommands, InfoPrintsSizeDepthAndTheFormatFound) {
+    ASSERT_TRUE(test::Magick("-size 7x5 gradient:red-blue -type TrueColor bmp3:" + S("a.bmp")));
+    ASSERT_TRUE(test::Magick("-size 9x4 gradient: -colors 16 -type Palette png8:" + S("p.png")));
+    std::filesystem::copy_file(folder_ / "p.png", folder_ / "really-png.jpg");
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"a.bmp", "7 5 24 bmp\n"}, {"p.png", "9 4 8 png\n"}, {"really-png.jpg", "9 4 8 png\n"}};
+    for (const auto& c : cases) {
+        const Outcome outcome = RunCli({"info", Q(c.file)});
+        EXPECT_EQ(outcome.status, 0) << c.file << outcome.err;
+        EXPECT_EQ(outcome.out, c.line) << c.file;
+    }
+}
+
+TEST_F(PictureCommands, InfoRefusesBrokenFilesWithStatusOne) {
+    ASSERT_TRUE(test::Magick("-size 64x48 plasma:fractal -seed 3 " + S("whole.jpg")));
+    const std::string jpeg = test::ReadBytes(folder_ / "whole.jpg");
+    test::WriteBytes(folder_ / "truncated.jpg", jpeg.substr(0, jpeg.size() / 2));
+    test::WriteBytes(folder_ / "notes.png", "Shopping list: eggs, flour, milk.\n");
+    for (const char* name : {"truncated.jpg", "notes.png", "missing.bmp"}) {
+        const Outcome outcome = RunCli({"info", Q(name)});
+        EXPECT_EQ(outcome.status, 1) << name;
+        EXPECT_EQ(outcome.out, "") << name;
+        EXPECT_EQ(outcome.err.rfind("pagemoor-cli: ", 0), 0u) << outcome.err;
+    }
+}
+
+TEST_F(PictureCommands, ConvertAppliesOperationsInOrderLikeImageMagick) {
+    ASSERT_TRUE(
+        test::Magick("-size 13x7 plasma:fractal -seed 5 -type TrueColor bmp3:" + S("in.bmp")));
+    const Outcome outcome = RunCli({"convert", Q("in.bmp"), Q("out.png"), "--op", "rotate-left",
+                                    "--op=mirror", "--op", "crop=1,2,6,9", "--op", "flip"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    ASSERT_TRUE(test::Magick(S("in.bmp") + " -rotate -90 -flop -crop 5x7+1+2 +repage -flip " +
+                             S("expected.png")));
+    const auto ours = test::MagickDecode(folder_ / "out.png");
+    const auto expected = test::MagickDecode(folder_ / "expected.png");
+    ASSERT_TRUE(ours && expected);
+    EXPECT_EQ(ours->width, 5);
+    EXPECT_EQ(ours->height, 7);
+    EXPECT_EQ(test::MaxDifference(*ours, *expected), 0);
+}
+
+TEST_F(PictureCommands, ConvertResamplesByTheEditorsArithmetic) {
+    ASSERT_TRUE(test::Magick("-size 101x51 gradient: -type TrueColor bmp3:" + S("in.bmp")));
+    for (const auto& [op, size] : {std::pair{"resample=0.5,fast", "50 25 24 bmp\n"},
+                                   std::pair{"resample=2", "202 102 24 bmp\n"}}) {
+        ASSERT_EQ(RunCli({"convert", Q("in.bmp"), Q("out.bmp"), "--op", op}).status, 0) << op;
+        EXPECT_EQ(RunCli({"info", Q("out.bmp")}).out, size) << op;
+    }
+}
+
+TEST_F(PictureCommands, ConvertFailuresLeaveTheTargetAlone) {
+    ASSERT_TRUE(test::Magick("-size 4x4 gradient: -type TrueColor bmp3:" + S("in.bmp")));
+    test::WriteBytes(folder_ / "keep.png", "precious");
+    test::WriteBytes(folder_ / "keep.wmf", "precious");
+    const struct {
+        QStringList args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "twirl"}, 2, "unknown operation"},
+        {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "rotate"}, 2, "rotate needs a value"},
+        {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "crop=1,2"}, 2, "crop takes"},
+        {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "resample=-1"}, 2, "resample takes"},
+        {{"convert", Q("in.bmp"), Q("keep.txt")}, 2, "picture type"},
+        {{"convert", Q("missing.bmp"), Q("keep.png")}, 1, "cannot open"},
+        {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "crop=9,9,12,12"}, 1, "crop"},
+        {{"convert", Q("in.bmp"), Q("keep.wmf")}, 1, "wmf"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunCli(c.args);
+        EXPECT_EQ(outcome.status, c.status) << c.args.join(' ').toStdString() << outcome.err;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+    EXPECT_EQ(test::ReadBytes(folder_ / "keep.png"), "precious");
+    EXPECT_EQ(test::ReadBytes(folder_ / "keep.wmf"), "precious");
+}
+
+}  // namespace
+}  // namespace pagemoor

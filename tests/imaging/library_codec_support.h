@@ -1,0 +1,97 @@
+#pragma once
+
+// What the tests of the codecs over libraries share: a case of "ImageMagick writes this file,
+// we decode it", and the one save-then-load round trip every writable depth goes through.
+
+#include "imaging/ximage.h"
+#include "support/files.h"
+#include "support/pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pagemoor::test {
+
+inline std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
+    const std::string bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A file ImageMagick makes with `convert <arguments> <file>`, what our decoder must give (the
+// depth, and whether there is an alpha plane) and how far each channel may stray from
+// ImageMagick's own decoding of it.
+struct MagickCase {
+    std::string name;
+    std::string arguments;
+    std::string extension;
+    int bpp;
+    bool alpha;
+    int tolerance;
+    // When ImageMagick's plain decoding is not RGB (CMYK files): the arguments that turn its
+    // reading into sRGB, applied on the way to a PNG that serves as the oracle instead.
+    std::string oracleArguments = {};
+};
+
+// Makes the file, decodes it with our codec and with ImageMagick, and compares.
+inline void ExpectDecodesLikeMagick(const MagickCase& c, const std::filesystem::path& folder,
+                                    ImageFormat format, const DecodeOptions& options = {}) {
+    const std::filesystem::path path = folder / ("fixture." + c.extension);
+    // Arguments may end in an output prefix such as "PNG8:", which the path must follow.
+    const std::string separator = c.arguments.ends_with(':') ? "" : " ";
+    ASSERT_TRUE(Magick(c.arguments + separator + Quoted(path))) << c.arguments;
+    CxImage image;
+    const std::vector<std::uint8_t> bytes = FileBytes(path);
+    ASSERT_TRUE(image.Decode(bytes, format, options)) << image.GetLastError();
+    EXPECT_EQ(image.GetType(), format);
+    EXPECT_EQ(image.GetBpp(), c.bpp);
+    EXPECT_EQ(image.AlphaIsValid(), c.alpha);
+    std::filesystem::path oracle = path;
+    if (!c.oracleArguments.empty()) {
+        oracle = folder / "oracle.png";
+        ASSERT_TRUE(Magick(Quoted(path) + " " + c.oracleArguments + " " + Quoted(oracle)));
+    }
+    const auto expected = MagickDecode(oracle);
+    ASSERT_TRUE(expected.has_value());
+    const int difference = MaxDifference(ToRgba(image), *expected);
+    EXPECT_GE(difference, 0) << "sizes differ";
+    EXPECT_LE(difference, c.tolerance);
+}
+
+// A picture to save and load again: the depth it comes back with and how far it may stray
+// (lossy formats, or colour reduction).
+struct RoundTripCase {
+    std::string name;
+    ImageFormat format;
+    std::function<CxImage()> make;
+    int bppAfter;
+    int tolerance;
+};
+
+// Saves the picture, then checks that both our decoder and ImageMagick read it back.
+inline void ExpectRoundTrip(const RoundTripCase& c, const std::filesystem::path& folder) {
+    CxImage original = c.make();
+    ASSERT_TRUE(original.IsValid());
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(original.Encode(c.format, bytes)) << original.GetLastError();
+    CxImage again;
+    ASSERT_TRUE(again.Decode(bytes, c.format)) << again.GetLastError();
+    EXPECT_EQ(again.GetBpp(), c.bppAfter);
+    EXPECT_EQ(again.AlphaIsValid(), original.AlphaIsValid());
+    const RgbaPicture expected = ToRgba(original);
+    const int ours = MaxDifference(ToRgba(again), expected);
+    EXPECT_GE(ours, 0) << "sizes differ";
+    EXPECT_LE(ours, c.tolerance);
+    const std::filesystem::path path = folder / ("saved." + std::string(FormatName(c.format)));
+    WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+    const auto theirs = MagickDecode(path);
+    ASSERT_TRUE(theirs.has_value()) << "ImageMagick cannot read what we wrote";
+    const int difference = MaxDifference(*theirs, expected);
+    EXPECT_GE(difference, 0) << "sizes differ";
+    EXPECT_LE(difference, c.tolerance);
+}
+
+}  // namespace pagemoor::test

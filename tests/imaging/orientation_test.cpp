@@ -1,0 +1,140 @@
+// EXIF orientation: JPEG (an APP1 EXIF block) and TIFF (the Orientation tag) report the
+// orientation the file declares, decode in file order, and come out upright as ImageMagick's
+// -auto-orient turns them.
+
+#include "library_codec_support.h"
+#include "support/case_name.h"
+
+namespace pagemoor {
+namespace {
+
+const char* const kOrientationNames[] = {"TopLeft", "TopRight", "BottomRight", "BottomLeft",
+                                         "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
+
+// An APP1 marker holding a minimal EXIF block: one IFD with the Orientation entry, in Intel or
+// Motorola byte order.
+std::vector<std::uint8_t> ExifApp1(int orientation, bool bigEndian) {
+    std::vector<std::uint8_t> tiff;
+    auto u16 = [&tiff, bigEndian](unsigned v) {
+        const std::uint8_t hi = static_cast<std::uint8_t>(v >> 8);
+        const std::uint8_t lo = static_cast<std::uint8_t>(v);
+        tiff.push_back(bigEndian ? hi : lo);
+        tiff.push_back(bigEndian ? lo : hi);
+    };
+    auto u32 = [&u16, bigEndian](unsigned v) {
+        u16(bigEndian ? v >> 16 : v & 0xFFFF);
+        u16(bigEndian ? v & 0xFFFF : v >> 16);
+    };
+    tiff.push_back(bigEndian ? 'M' : 'I');
+    tiff.push_back(bigEndian ? 'M' : 'I');
+    u16(42);
+    u32(8);       // the first IFD
+    u16(1);       // one entry
+    u16(0x0112);  // Orientation
+    u16(3);       // SHORT
+    u32(1);
+    u16(static_cast<unsigned>(orientation));
+    u16(0);
+    u32(0);  // no next IFD
+    std::vector<std::uint8_t> marker = {0xFF, 0xE1};
+    const std::size_t length = 2 + 6 + tiff.size();
+    marker.push_back(static_cast<std::uint8_t>(length >> 8));
+    marker.push_back(static_cast<std::uint8_t>(length));
+    for (const char c : std::string("Exif\0\0", 6)) {
+        marker.push_back(static_cast<std::uint8_t>(c));
+    }
+    for (const std::uint8_t b : tiff) {
+        marker.push_back(b);
+    }
+    return marker;
+}
+
+struct OrientationCase {
+    std::string name;
+    std::string extension;
+    ImageFormat format;
+    int orientation;
+    bool bigEndian;
+};
+
+std::vector<OrientationCase> AllCases() {
+    std::vector<OrientationCase> cases;
+    for (int o = 1; o <= 8; ++o) {
+        const std::string name = kOrientationNames[o - 1];
+        cases.push_back({"Jpeg" + name, "jpg", ImageFormat::Jpg, o, false});
+        cases.push_back({"Tiff" + name, "tif", ImageFormat::Tif, o, false});
+    }
+    cases.push_back({"JpegMotorolaRightTop", "jpg", ImageFormat::Jpg, 6, true});
+    return cases;
+}
+
+class Orientation : public test::TempFolderTest,
+                    public testing::WithParamInterface<OrientationCase> {
+protected:
+    // A picture taller than wide, so that quarter turns show in the size too, written with
+    // the case's orientation.
+    std::filesystem::path MakeFile() {
+        const OrientationCase& c = GetParam();
+        const auto path = folder_ / ("oriented." + c.extension);
+        const std::string source = "-size 30x20 -seed 3 plasma: -depth 8 -quality 95";
+        if (c.format == ImageFormat::Tif) {
+            EXPECT_TRUE(test::Magick(source + " -orient " + kOrientationNames[c.orientation - 1] +
+                                     " " + test::Quoted(path)));
+            return path;
+        }
+        const auto plain = folder_ / "plain.jpg";
+        EXPECT_TRUE(test::Magick(source + " " + test::Quoted(plain)));
+        std::vector<std::uint8_t> bytes = test::FileBytes(plain);
+        const std::vector<std::uint8_t> app1 = ExifApp1(c.orientation, c.bigEndian);
+        bytes.insert(bytes.begin() + 2, app1.begin(), app1.end());  // right after SOI
+        test::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+        return path;
+    }
+};
+
+TEST_P(Orientation, ReportsTheDeclaredOrientationAndKeepsFileOrder) {
+    const auto path = MakeFile();
+    DecodeOptions options;
+    options.applyOrientation = false;
+    CxImage image;
+    ASSERT_TRUE(image.Decode(test::FileBytes(path), GetParam().format, options))
+        << image.GetLastError();
+    EXPECT_EQ(image.GetExifOrientation(), GetParam().orientation);
+    EXPECT_EQ(image.GetWidth(), 30);
+    EXPECT_EQ(image.GetHeight(), 20);
+    // In file order the pixels are ImageMagick's before any turning.
+    const auto stored = test::MagickDecode(path);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(test::MaxDifference(test::ToRgba(image), *stored), 0);
+}
+
+// Needs the geometry operations (Mirror, Flip, RotateLeft, RotateRight) for 2..8.
+TEST_P(Orientation, ComesOutUprightLikeAutoOrient) {
+    const auto path = MakeFile();
+    const auto upright = folder_ / "upright.png";
+    ASSERT_TRUE(test::Magick(test::Quoted(path) + " -auto-orient " + test::Quoted(upright)));
+    CxImage image;
+    ASSERT_TRUE(image.Decode(test::FileBytes(path), GetParam().format)) << image.GetLastError();
+    EXPECT_EQ(image.GetExifOrientation(), GetParam().orientation);
+    const auto expected = test::MagickDecode(upright);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(test::MaxDifference(test::ToRgba(image), *expected), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Orientation, testing::ValuesIn(AllCases()), test::CaseName());
+
+// Out-of-range values count as no orientation.
+TEST(OrientationValues, OutOfRangeMeansUpright) {
+    CxImage source = test::PatternPicture(16, 8, 24);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(source.Encode(ImageFormat::Jpg, bytes));
+    const std::vector<std::uint8_t> app1 = ExifApp1(9, false);
+    bytes.insert(bytes.begin() + 2, app1.begin(), app1.end());
+    CxImage image;
+    ASSERT_TRUE(image.Decode(bytes, ImageFormat::Jpg)) << image.GetLastError();
+    EXPECT_EQ(image.GetExifOrientation(), 1);
+    EXPECT_EQ(image.GetWidth(), 16);
+}
+
+}  // namespace
+}  // namespace pagemoor
