@@ -171,7 +171,8 @@ std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height)
 TEST(PngDecode, RefusesAHugeClaimBeforeAllocating) {
     CxImage image;
     EXPECT_FALSE(image.Decode(PngClaiming(100000, 100000), ImageFormat::Png));
-    EXPECT_NE(image.GetLastError().find("exceeds"), std::string::npos) << image.GetLastError();
+    EXPECT_NE(image.GetLastError().find("too large (100000 x 100000 pixels"), std::string::npos)
+        << image.GetLastError();
     EXPECT_FALSE(image.IsValid());
     EXPECT_FALSE(image.GetLastError().empty());
     // Within the side limit but beyond the pixel count.

@@ -82,13 +82,14 @@ struct ReadJob {
     png_bytep* rows = nullptr;
 };
 
-bool ReadPngHeader(ReadJob* job, int maxDimension) {
+bool ReadPngHeader(ReadJob* job) {
     if (setjmp(png_jmpbuf(job->png)) != 0) {
         return false;
     }
     png_set_read_fn(job->png, &job->source, ReadFromMemory);
-    const auto limit = static_cast<png_uint_32>(std::max(1, maxDimension));
-    png_set_user_limits(job->png, limit, limit);
+    // The header is only read here; our own size check follows before any row is allocated
+    // and says in plain words why a picture is too large, so libpng lets every legal size by.
+    png_set_user_limits(job->png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_chunk_malloc_max(job->png, kMaxChunkBytes);
     png_set_chunk_cache_max(job->png, 1000);
     png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
@@ -131,7 +132,7 @@ bool ReadPngPixels(ReadJob* job) {
 }
 
 bool ReadPngInto(ReadJob& job, const DecodeOptions& options, CxImage& image, std::string& reason) {
-    if (!ReadPngHeader(&job, options.limits.maxDimension)) {
+    if (!ReadPngHeader(&job)) {
         reason = std::string("the PNG file is damaged: ") + job.errors.message;
         return false;
     }
