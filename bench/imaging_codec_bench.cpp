@@ -88,7 +88,8 @@ void BM_JpegEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_JpegEncode)->Unit(benchmark::kMillisecond);
 
-// What scripts/compare-jpeg-speed sets against djpeg + cjpeg -quality 75.
+// In memory, the work that scripts/compare-speed times `pagemoor-cli convert` doing against
+// djpeg + cjpeg -quality 75.
 void BM_JpegDecodeEncode(benchmark::State& state) {
     const std::vector<std::uint8_t>& bytes = PhotoJpeg();
     for (auto _ : state) {

@@ -129,6 +129,11 @@ const std::vector<Command>& Commands() {
     return commands;
 }
 
+bool CommandNeedsGui(std::string_view name) {
+    const Command* command = FindCommand(name);
+    return command != nullptr && command->needsGui;
+}
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Context context(out, err);
     if (args.empty()) {

@@ -38,6 +38,9 @@ struct Command {
     std::size_t minPositional;
     std::size_t maxPositional;
     int (*run)(const Arguments& args, Context& context);
+    // Whether the command draws (rendering, export, printing) and so needs Qt's GUI application,
+    // which costs every other command time at startup.
+    bool needsGui;
 };
 
 // Where a command writes: results on out, messages (each starting "pagemoor-cli: ") on err.

@@ -61,7 +61,8 @@ Command ConvertCommand() {
             {{"--op", true}},
             2,
             2,
-            &RunConvert};
+            &RunConvert,
+            false};
 }
 
 }  // namespace pagemoor::cli

@@ -27,7 +27,8 @@ Command InfoCommand() {
             {},
             1,
             1,
-            &RunInfo};
+            &RunInfo,
+            false};
 }
 
 }  // namespace pagemoor::cli

@@ -27,6 +27,11 @@ void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     qInstallMessageHandler(QtMessage);
+    // Only commands that draw pay for the GUI application (platform plugin, fonts); the rest
+    // start at once.
+    if (args.empty() || !pagemoor::cli::CommandNeedsGui(args[0])) {
+        return pagemoor::cli::Run(args, std::cout, std::cerr);
+    }
     // Drawing needs a GUI application, never a display. Qt sees only the program name, so that
     // no argument meant for us (a file called "-reverse", say) is taken as one of Qt's.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -55,7 +55,8 @@ Command NewCommand() {
             {{"--paper", true}, {"--margins", true}},
             1,
             1,
-            &RunNew};
+            &RunNew,
+            false};
 }
 
 }  // namespace pagemoor::cli

@@ -23,7 +23,8 @@ Command ResaveCommand() {
             {},
             2,
             2,
-            &RunResave};
+            &RunResave,
+            false};
 }
 
 }  // namespace pagemoor::cli

@@ -2,6 +2,7 @@
 #include "support/album_examples.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/pictures.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,8 +23,11 @@ struct Outcome {
 };
 
 // Runs the real program, as a user or a script does.
-Outcome RunProgram(const QStringList& args) {
+Outcome
+RunProgram(const QStringList& args,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(PAGEMOOR_CLI, args);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
@@ -79,6 +83,29 @@ TEST_F(Cli, HelpListsTheCommands) {
               std::string::npos);
     EXPECT_NE(outcome.out.find("resave IN.abm OUT.abm"), std::string::npos);
     EXPECT_EQ(outcome.err, "");
+}
+
+// Starting Qt's GUI application loads a platform plugin, which Qt reports when asked to; the
+// commands that never draw must start without it, for speed and on machines without plugins.
+TEST_F(Cli, CommandsThatDoNotDrawStartNoGuiApplication) {
+    test::WriteBytes(Path("in.abm"), test::Lines(test::kTwoPageAlbumLines));
+    ASSERT_TRUE(test::Magick("-size 8x6 gradient:red-blue -type TrueColor bmp3:" + Path("a.bmp")));
+    const std::vector<QStringList> commands = {
+        {"--help"},
+        {"new", folder_.filePath("new.abm")},
+        {"resave", folder_.filePath("in.abm"), folder_.filePath("out.abm")},
+        {"info", folder_.filePath("a.bmp")},
+        {"convert", folder_.filePath("a.bmp"), folder_.filePath("b.png"), "--op", "rotate=30"},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_DEBUG_PLUGINS", "1");
+    environment.insert("PAGEMOOR_QT_MESSAGES", "1");
+    for (const QStringList& args : commands) {
+        const Outcome outcome = RunProgram(args, environment);
+        EXPECT_EQ(outcome.status, 0) << args.join(' ').toStdString() << ": " << outcome.err;
+        EXPECT_EQ(outcome.err.find("plugin"), std::string::npos)
+            << args.join(' ').toStdString() << ": " << outcome.err;
+    }
 }
 
 struct UsageCase {
