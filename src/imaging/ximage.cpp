@@ -74,7 +74,8 @@ bool CxImage::Create(int width, int height, int bitsPerPixel, const DecodeLimits
     height_ = height;
     bpp_ = bitsPerPixel;
     rowBytes_ = static_cast<std::uint32_t>(DibRowBytes(static_cast<std::uint64_t>(width), bpp_));
-    bits_.assign(static_cast<std::size_t>(rowBytes_) * static_cast<std::size_t>(height), 0);
+    // A new buffer arrives zeroed (see PlaneAllocator), so nothing is written twice.
+    bits_ = PlaneBytes(static_cast<std::size_t>(rowBytes_) * static_cast<std::size_t>(height));
     if (bpp_ <= 8) {
         const int colors = 1 << bpp_;
         palette_.resize(static_cast<std::size_t>(colors));

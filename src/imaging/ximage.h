@@ -14,6 +14,7 @@
 #include "document/geometry.h"
 #include "imaging/decode_limits.h"
 #include "imaging/image_format.h"
+#include "imaging/plane_memory.h"
 
 #include <cstdint>
 #include <span>
@@ -178,10 +179,10 @@ private:
     int height_ = 0;
     int bpp_ = 0;
     std::uint32_t rowBytes_ = 0;
-    std::vector<std::uint8_t> bits_;
+    PlaneBytes bits_;
     std::vector<RgbQuad> palette_;
-    std::vector<std::uint8_t> alpha_;
-    std::vector<std::uint8_t> selection_;
+    PlaneBytes alpha_;
+    PlaneBytes selection_;
     long transIndex_ = -1;
     RgbQuad transColor_;
     std::uint8_t alphaMax_ = 255;

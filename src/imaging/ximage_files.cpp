@@ -177,7 +177,11 @@ bool CxImage::Encode(ImageFormat format, std::vector<std::uint8_t>& out) {
     if (!codec->encode(*this, bytes, error)) {
         return Fail(error.empty() ? "the picture could not be encoded" : error);
     }
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    if (out.empty()) {
+        out.swap(bytes);
+    } else {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
     error_.clear();
     return true;
 }

@@ -41,8 +41,7 @@ bool CxImage::Crop(int left, int top, int right, int bottom) {
             }
         }
     }
-    const auto cropPlane = [&](const std::vector<std::uint8_t>& from,
-                               std::vector<std::uint8_t>& to) {
+    const auto cropPlane = [&](const PlaneBytes& from, PlaneBytes& to) {
         for (int y = 0; y < height; ++y) {
             const std::size_t start =
                 static_cast<std::size_t>(firstRow + y) * static_cast<std::size_t>(width_) +

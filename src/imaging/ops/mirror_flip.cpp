@@ -12,7 +12,7 @@ namespace pagemoor {
 namespace {
 
 // Reverses each row of a one-byte-per-pixel plane (alpha or selection).
-void MirrorPlane(std::vector<std::uint8_t>& plane, int width, int height) {
+void MirrorPlane(PlaneBytes& plane, int width, int height) {
     if (plane.empty()) {
         return;
     }
@@ -22,7 +22,7 @@ void MirrorPlane(std::vector<std::uint8_t>& plane, int width, int height) {
     }
 }
 
-void FlipPlane(std::vector<std::uint8_t>& plane, std::size_t rowBytes, int height) {
+void FlipPlane(PlaneBytes& plane, std::size_t rowBytes, int height) {
     if (plane.empty()) {
         return;
     }

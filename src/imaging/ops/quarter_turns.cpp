@@ -59,10 +59,9 @@ void TurnPlane(const std::uint8_t* source, std::uint8_t* target, int width, int 
 }
 
 // Turns the pixels and the planes (empty vectors for planes the picture does not have).
-void TurnAll(const CxImage& source, CxImage& target, bool left,
-             const std::vector<std::uint8_t>& sourceAlpha, std::vector<std::uint8_t>& targetAlpha,
-             const std::vector<std::uint8_t>& sourceSelection,
-             std::vector<std::uint8_t>& targetSelection) {
+void TurnAll(const CxImage& source, CxImage& target, bool left, const PlaneBytes& sourceAlpha,
+             PlaneBytes& targetAlpha, const PlaneBytes& sourceSelection,
+             PlaneBytes& targetSelection) {
     switch (source.GetBpp()) {
     case 24:
         TurnBits<24>(source, target, left);

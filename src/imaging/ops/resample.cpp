@@ -194,9 +194,8 @@ void NearestBits(const CxImage& source, CxImage& target, const std::vector<int>&
     geometry::ForRowRanges(target.GetHeight(), static_cast<std::uint64_t>(width), rowRange);
 }
 
-void NearestPlane(const std::vector<std::uint8_t>& source, int sourceWidth,
-                  std::vector<std::uint8_t>& target, const std::vector<int>& columns,
-                  const std::vector<int>& rows) {
+void NearestPlane(const PlaneBytes& source, int sourceWidth, PlaneBytes& target,
+                  const std::vector<int>& columns, const std::vector<int>& rows) {
     const std::size_t width = columns.size();
     for (std::size_t y = 0; y < rows.size(); ++y) {
         const std::uint8_t* from = source.data() + static_cast<std::size_t>(rows[y]) * sourceWidth;
@@ -283,7 +282,7 @@ bool CxImage::Resample(int newWidth, int newHeight, int mode) {
             };
         }
         SmoothPlane<3>(width_, pixels, across, down, resampled.GetBits(), resampled.GetEffWidth());
-        const auto plane = [this](const std::vector<std::uint8_t>& data) -> RowFetcher {
+        const auto plane = [this](const PlaneBytes& data) -> RowFetcher {
             return [&data, this](int y, std::uint8_t*) {
                 return data.data() + static_cast<std::size_t>(y) * width_;
             };

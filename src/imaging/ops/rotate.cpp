@@ -114,9 +114,8 @@ void RotateBits(const CxImage& source, CxImage& target, const Rotation& rotation
     geometry::ForRowRanges(target.GetHeight(), static_cast<std::uint64_t>(width), rows);
 }
 
-void RotatePlane(const std::vector<std::uint8_t>& source, int sourceWidth, int sourceHeight,
-                 std::vector<std::uint8_t>& target, int targetWidth, int targetHeight,
-                 const Rotation& rotation) {
+void RotatePlane(const PlaneBytes& source, int sourceWidth, int sourceHeight, PlaneBytes& target,
+                 int targetWidth, int targetHeight, const Rotation& rotation) {
     geometry::ForRowRanges(
         targetHeight, static_cast<std::uint64_t>(targetWidth), [&](int begin, int end) {
             for (int y = begin; y < end; ++y) {
