@@ -1,5 +1,7 @@
 #include "imaging/ximage.h"
 
+#include "imaging/packed_pixels.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -186,39 +188,14 @@ int CxImage::GetPixelIndex(int x, int y) const {
         x = 0;
         y = 0;
     }
-    const std::uint8_t* row = GetBits(y);
-    switch (bpp_) {
-    case 8:
-        return row[x];
-    case 4:
-        return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
-    default:
-        return (row[x >> 3] >> (7 - (x & 7))) & 0x01;
-    }
+    return packed::ReadIndex(GetBits(y), x, bpp_);
 }
 
 void CxImage::SetPixelIndex(int x, int y, int index) {
     if (bits_.empty() || bpp_ > 8 || !IsInside(x, y)) {
         return;
     }
-    std::uint8_t* row = GetBits(y);
-    switch (bpp_) {
-    case 8:
-        row[x] = static_cast<std::uint8_t>(index);
-        break;
-    case 4: {
-        const int shift = (x & 1) ? 0 : 4;
-        row[x >> 1] =
-            static_cast<std::uint8_t>((row[x >> 1] & ~(0x0F << shift)) | ((index & 0x0F) << shift));
-        break;
-    }
-    default: {
-        const int shift = 7 - (x & 7);
-        row[x >> 3] =
-            static_cast<std::uint8_t>((row[x >> 3] & ~(1 << shift)) | ((index & 1) << shift));
-        break;
-    }
-    }
+    packed::WriteIndex(GetBits(y), x, bpp_, index);
 }
 
 RgbQuad CxImage::GetPixelColor(int x, int y, bool withAlpha) const {

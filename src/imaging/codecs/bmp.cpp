@@ -5,6 +5,7 @@
 #include "imaging/byte_reader.h"
 #include "imaging/codecs/codecs.h"
 #include "imaging/codecs/dib.h"
+#include "imaging/packed_pixels.h"
 
 #include <algorithm>
 #include <array>
@@ -186,14 +187,7 @@ void DecodeRle(ByteReader& reader, bool rle4, CxImage& image) {
     int y = 0;
     auto put = [&](int index) {
         if (x < width) {
-            std::uint8_t* row = image.GetBits(y);
-            if (rle4) {
-                const int shift = (x & 1) ? 0 : 4;
-                row[x >> 1] = static_cast<std::uint8_t>((row[x >> 1] & ~(0x0F << shift)) |
-                                                        ((index & 0x0F) << shift));
-            } else {
-                row[x] = static_cast<std::uint8_t>(index);
-            }
+            packed::WriteIndex(image.GetBits(y), x, rle4 ? 4 : 8, index);
             ++x;
         }
     };

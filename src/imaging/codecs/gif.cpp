@@ -2,6 +2,7 @@
 // library's whole-file reader would decode every frame of an animation).
 
 #include "imaging/codecs/codecs.h"
+#include "imaging/packed_pixels.h"
 
 #include <algorithm>
 #include <array>
@@ -52,24 +53,7 @@ int DepthForColors(int count) {
 }
 
 void PutIndex(CxImage& image, int x, int y, int index) {
-    std::uint8_t* row = image.GetBits(y);
-    switch (image.GetBpp()) {
-    case 8:
-        row[x] = static_cast<std::uint8_t>(index);
-        break;
-    case 4: {
-        const int shift = (x & 1) != 0 ? 0 : 4;
-        row[x >> 1] =
-            static_cast<std::uint8_t>((row[x >> 1] & ~(0x0F << shift)) | ((index & 0x0F) << shift));
-        break;
-    }
-    default: {
-        const int shift = 7 - (x & 7);
-        row[x >> 3] =
-            static_cast<std::uint8_t>((row[x >> 3] & ~(1 << shift)) | ((index & 1) << shift));
-        break;
-    }
-    }
+    packed::WriteIndex(image.GetBits(y), x, image.GetBpp(), index);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // into the picture's bottom-up rows, many rows per call, which keeps it as fast as djpeg.
 
 #include "imaging/codecs/codecs.h"
+#include "imaging/packed_pixels.h"
 
 #include <algorithm>
 #include <climits>
@@ -213,14 +214,7 @@ void ExpandRow(const CxImage& image, int y, std::uint8_t* out) {
     const std::uint8_t* in = image.GetBits(y);
     const int bpp = image.GetBpp();
     for (int x = 0; x < image.GetWidth(); ++x, out += 3) {
-        int index = 0;
-        if (bpp == 8) {
-            index = in[x];
-        } else if (bpp == 4) {
-            index = (in[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0x0F;
-        } else {
-            index = (in[x >> 3] >> (7 - (x & 7))) & 1;
-        }
+        const int index = packed::ReadIndex(in, x, bpp);
         const RgbQuad c = palette[static_cast<std::size_t>(index) % palette.size()];
         out[0] = c.blue;
         out[1] = c.green;

@@ -2,7 +2,7 @@
 // rows are stored from the bottom up: seen rows top..bottom-1 are stored rows
 // height-bottom..height-top-1.
 
-#include "imaging/ops/packed_pixels.h"
+#include "imaging/packed_pixels.h"
 #include "imaging/ximage.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ bool CxImage::Crop(int left, int top, int right, int bottom) {
             std::memcpy(target, source + left * bytesPerPixel, width * bytesPerPixel);
         } else {
             for (int x = 0; x < width; ++x) {
-                geometry::CopyPixel(source, left + x, target, x, bpp_);
+                packed::CopyPixel(source, left + x, target, x, bpp_);
             }
         }
     }

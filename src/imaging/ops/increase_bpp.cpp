@@ -1,7 +1,7 @@
 // Raising the depth never changes a colour: palette pictures keep their indexes under a longer
 // palette, true colour takes each pixel's palette colour.
 
-#include "imaging/ops/packed_pixels.h"
+#include "imaging/packed_pixels.h"
 #include "imaging/ximage.h"
 
 #include <algorithm>
@@ -27,14 +27,14 @@ bool CxImage::IncreaseBpp(int bitsPerPixel) {
         const std::uint8_t* source = GetBits(y);
         std::uint8_t* target = raised.GetBits(y);
         for (int x = 0; x < width_; ++x) {
-            const int index = geometry::ReadIndex(source, x, bpp_);
+            const int index = packed::ReadIndex(source, x, bpp_);
             if (bitsPerPixel == 24) {
                 const RgbQuad color = GetPaletteColor(index);
                 target[3 * x] = color.blue;
                 target[3 * x + 1] = color.green;
                 target[3 * x + 2] = color.red;
             } else {
-                geometry::WriteIndex(target, x, bitsPerPixel, index);
+                packed::WriteIndex(target, x, bitsPerPixel, index);
             }
         }
     }

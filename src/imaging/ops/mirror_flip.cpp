@@ -1,7 +1,7 @@
 // Mirror and flip, in place: no new picture is needed, rows and planes are reversed where they
 // are stored.
 
-#include "imaging/ops/packed_pixels.h"
+#include "imaging/packed_pixels.h"
 #include "imaging/ximage.h"
 
 #include <algorithm>
@@ -52,7 +52,7 @@ bool CxImage::Mirror() {
         } else {
             std::fill(packed.begin(), packed.end(), std::uint8_t{0});
             for (int x = 0; x < width_; ++x) {
-                geometry::CopyPixel(row, x, packed.data(), width_ - 1 - x, bpp_);
+                packed::CopyPixel(row, x, packed.data(), width_ - 1 - x, bpp_);
             }
             std::copy(packed.begin(), packed.end(), row);
         }

@@ -2,8 +2,8 @@
 // from the bottom up, so with y counted upwards a turn counter-clockwise as the picture is seen
 // sends (x, y) to (height - 1 - y, x), and a clockwise turn sends it to (y, width - 1 - x).
 
-#include "imaging/ops/packed_pixels.h"
 #include "imaging/ops/parallel_rows.h"
+#include "imaging/packed_pixels.h"
 #include "imaging/ximage.h"
 
 #include <algorithm>
@@ -46,8 +46,8 @@ void TurnBits(const CxImage& source, CxImage& target, bool left) {
     const std::size_t sourceStride = source.GetEffWidth();
     const std::size_t targetStride = target.GetEffWidth();
     ForEachTurned(source.GetWidth(), source.GetHeight(), left, [&](int sx, int sy, int tx, int ty) {
-        geometry::CopyPixel(sourceBits + sy * sourceStride, sx, targetBits + ty * targetStride, tx,
-                            Bpp);
+        packed::CopyPixel(sourceBits + sy * sourceStride, sx, targetBits + ty * targetStride, tx,
+                          Bpp);
     });
 }
 

@@ -12,8 +12,8 @@
 // colour. Rows are first resampled across (kept with 7 extra bits) and then combined down;
 // each target row is computed on its own, so the rows can be split between threads.
 
-#include "imaging/ops/packed_pixels.h"
 #include "imaging/ops/parallel_rows.h"
+#include "imaging/packed_pixels.h"
 #include "imaging/ximage.h"
 
 #include <algorithm>
@@ -187,7 +187,7 @@ void NearestBits(const CxImage& source, CxImage& target, const std::vector<int>&
             const std::uint8_t* from = source.GetBits(rows[y]);
             std::uint8_t* to = target.GetBits(y);
             for (int x = 0; x < width; ++x) {
-                geometry::CopyPixel(from, columns[x], to, x, Bpp);
+                packed::CopyPixel(from, columns[x], to, x, Bpp);
             }
         }
     };
@@ -273,7 +273,7 @@ bool CxImage::Resample(int newWidth, int newHeight, int mode) {
             pixels = [this](int y, std::uint8_t* scratch) {
                 const std::uint8_t* row = GetBits(y);
                 for (int x = 0; x < width_; ++x) {
-                    const RgbQuad color = GetPaletteColor(geometry::ReadIndex(row, x, bpp_));
+                    const RgbQuad color = GetPaletteColor(packed::ReadIndex(row, x, bpp_));
                     scratch[3 * x] = color.blue;
                     scratch[3 * x + 1] = color.green;
                     scratch[3 * x + 2] = color.red;

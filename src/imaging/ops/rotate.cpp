@@ -8,8 +8,8 @@
 // white. The mapping steps along each row in 32.32 fixed point; each row starts afresh from its
 // own exact position, so rows can be split between threads without changing the result.
 
-#include "imaging/ops/packed_pixels.h"
 #include "imaging/ops/parallel_rows.h"
+#include "imaging/packed_pixels.h"
 #include "imaging/ximage.h"
 
 #include <cmath>
@@ -97,7 +97,7 @@ void RotateBits(const CxImage& source, CxImage& target, const Rotation& rotation
         for (int y = begin; y < end; ++y) {
             std::uint8_t* to = target.GetBits(y);
             const auto put = [&](int x, int sx, int sy) {
-                geometry::CopyPixel(base + static_cast<std::size_t>(sy) * stride, sx, to, x, Bpp);
+                packed::CopyPixel(base + static_cast<std::size_t>(sy) * stride, sx, to, x, Bpp);
             };
             const auto fill = [&](int x) {
                 if constexpr (Bpp == 24) {
@@ -105,7 +105,7 @@ void RotateBits(const CxImage& source, CxImage& target, const Rotation& rotation
                     to[3 * x + 1] = 0;
                     to[3 * x + 2] = 0;
                 } else {
-                    geometry::WriteIndex(to, x, Bpp, background);
+                    packed::WriteIndex(to, x, Bpp, background);
                 }
             };
             WalkRow(rotation, y, width, source.GetWidth(), source.GetHeight(), put, fill);

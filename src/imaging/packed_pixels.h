@@ -1,13 +1,13 @@
 #pragma once
 
-// Reading and writing single pixels inside the stored rows of a picture, shared by the geometry
-// operations. Palette pictures of 1 and 4 bits pack several pixels into a byte, leftmost pixel in
-// the high bits, so every operation that moves pixels goes through these helpers for them.
+// Reading and writing single pixels inside the stored rows of a picture. Palette pictures of 1
+// and 4 bits pack several pixels into a byte, leftmost pixel in the high bits, so the picture,
+// the codecs and every operation that moves pixels go through these helpers for them.
 
 #include <cstdint>
 #include <cstring>
 
-namespace pagemoor::geometry {
+namespace pagemoor::packed {
 
 inline int ReadIndex(const std::uint8_t* row, int x, int bpp) {
     switch (bpp) {
@@ -52,4 +52,4 @@ inline void CopyPixel(const std::uint8_t* source, int sx, std::uint8_t* target, 
     }
 }
 
-}  // namespace pagemoor::geometry
+}  // namespace pagemoor::packed
