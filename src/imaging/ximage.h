@@ -175,6 +175,8 @@ public:
     void ClearError() { error_.clear(); }
 
 private:
+    bool QuarterTurn(bool left);
+
     int width_ = 0;
     int height_ = 0;
     int bpp_ = 0;

@@ -88,7 +88,7 @@ void TurnAll(const CxImage& source, CxImage& target, bool left, const PlaneBytes
 
 }  // namespace
 
-bool CxImage::RotateLeft() {
+bool CxImage::QuarterTurn(bool left) {
     if (!IsValid()) {
         return Fail("cannot turn an empty picture");
     }
@@ -102,32 +102,19 @@ bool CxImage::RotateLeft() {
     if (SelectionIsValid()) {
         turned.SelectionCreate();
     }
-    TurnAll(*this, turned, true, alpha_, turned.alpha_, selection_, turned.selection_);
+    TurnAll(*this, turned, left, alpha_, turned.alpha_, selection_, turned.selection_);
     turned.CopyInfo(*this);
     turned.error_ = error_;
     Swap(turned);
     return true;
 }
 
+bool CxImage::RotateLeft() {
+    return QuarterTurn(true);
+}
+
 bool CxImage::RotateRight() {
-    if (!IsValid()) {
-        return Fail("cannot turn an empty picture");
-    }
-    CxImage turned;
-    if (!turned.Create(height_, width_, bpp_)) {
-        return Fail(turned.GetLastError());
-    }
-    if (AlphaIsValid()) {
-        turned.AlphaCreate();
-    }
-    if (SelectionIsValid()) {
-        turned.SelectionCreate();
-    }
-    TurnAll(*this, turned, false, alpha_, turned.alpha_, selection_, turned.selection_);
-    turned.CopyInfo(*this);
-    turned.error_ = error_;
-    Swap(turned);
-    return true;
+    return QuarterTurn(false);
 }
 
 }  // namespace pagemoor
