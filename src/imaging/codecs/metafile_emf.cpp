@@ -175,6 +175,24 @@ private:
         dib_.insert(dib_.end(), record + offBits, record + offBits + cbBits);
         return dib_;
     }
+    // Draws the DIB of a blit record, its source rectangle of sourceSize stretched over the
+    // destination.
+    template <typename Record>
+    void DrawRecordDib(const Record& r, U_POINTL sourceSize, const char* record, std::size_t size) {
+        DrawDib(player_, Dib(record, size, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc),
+                options_, r.Src.x, r.Src.y, sourceSize.x, sourceSize.y, r.Dest.x, r.Dest.y,
+                r.cDest.x, r.cDest.y);
+    }
+    // A blit without a source bitmap is a pattern fill with the current brush.
+    template <typename Record>
+    void Blit(const Record& r, U_POINTL sourceSize, const char* record, std::size_t size) {
+        if (r.cbBmiSrc == 0) {
+            player_.PatBlt(r.Dest.x, r.Dest.y, static_cast<double>(r.Dest.x) + r.cDest.x,
+                           static_cast<double>(r.Dest.y) + r.cDest.y, r.dwRop);
+            return;
+        }
+        DrawRecordDib(r, sourceSize, record, size);
+    }
 
     Player& player_;
     const DecodeOptions& options_;
@@ -535,36 +553,19 @@ void EmfReader::Play(const char* record, std::size_t size, std::uint32_t type) {
     case U_EMR_BITBLT: {
         U_EMRBITBLT r;
         std::memcpy(&r, record, sizeof r);
-        if (r.cbBmiSrc == 0) {
-            // No source: a pattern fill with the current brush.
-            player_.PatBlt(r.Dest.x, r.Dest.y, static_cast<double>(r.Dest.x) + r.cDest.x,
-                           static_cast<double>(r.Dest.y) + r.cDest.y, r.dwRop);
-            break;
-        }
-        DrawDib(player_, Dib(record, size, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc),
-                options_, r.Src.x, r.Src.y, r.cDest.x, r.cDest.y, r.Dest.x, r.Dest.y, r.cDest.x,
-                r.cDest.y);
+        Blit(r, r.cDest, record, size);
         break;
     }
     case U_EMR_STRETCHBLT: {
         U_EMRSTRETCHBLT r;
         std::memcpy(&r, record, sizeof r);
-        if (r.cbBmiSrc == 0) {
-            player_.PatBlt(r.Dest.x, r.Dest.y, static_cast<double>(r.Dest.x) + r.cDest.x,
-                           static_cast<double>(r.Dest.y) + r.cDest.y, r.dwRop);
-            break;
-        }
-        DrawDib(player_, Dib(record, size, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc),
-                options_, r.Src.x, r.Src.y, r.cSrc.x, r.cSrc.y, r.Dest.x, r.Dest.y, r.cDest.x,
-                r.cDest.y);
+        Blit(r, r.cSrc, record, size);
         break;
     }
     case U_EMR_STRETCHDIBITS: {
         U_EMRSTRETCHDIBITS r;
         std::memcpy(&r, record, sizeof r);
-        DrawDib(player_, Dib(record, size, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc),
-                options_, r.Src.x, r.Src.y, r.cSrc.x, r.cSrc.y, r.Dest.x, r.Dest.y, r.cDest.x,
-                r.cDest.y);
+        DrawRecordDib(r, r.cSrc, record, size);
         break;
     }
     default:
