@@ -57,8 +57,10 @@ bool Draw(const CxImage& image, DeviceContext& context, int x, int y, int width,
     if (!image.IsValid()) {
         return false;
     }
-    if (width == -1 && height == -1) {
+    if (width == -1) {
         width = image.GetWidth();
+    }
+    if (height == -1) {
         height = image.GetHeight();
     }
     if (width <= 0 || height <= 0) {

@@ -19,8 +19,8 @@ class DeviceContext;
 // pixel (each target pixel takes the nearest source pixel, colours are never mixed), drawing only
 // inside the optional clip rectangle and the context's clip region. Transparent pixels (while the
 // transparent index is 0 or more) are skipped; the alpha plane times the overall opacity blends
-// the picture over what is there. Width and height -1 draw at the picture's own size. Returns
-// false, drawing nothing, for an invalid picture or an empty rectangle.
+// the picture over what is there. A width or height of -1 is the picture's own. Returns false,
+// drawing nothing, for an invalid picture or an empty rectangle.
 bool Draw(const CxImage& image, DeviceContext& context, int x, int y, int width = -1,
           int height = -1, const std::optional<CRect>& clip = std::nullopt);
 

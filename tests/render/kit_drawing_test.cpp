@@ -24,6 +24,9 @@ TEST(KitDrawing, NaturalSizePutsTheTopRowAtTheTop) {
     const CxImage image = test::PatternPicture(3, 2, 24);
     auto context = WhiteContext(8, 8);
     ASSERT_TRUE(Draw(image, *context, 2, 3));
+    auto halfNatural = WhiteContext(8, 8);  // each side -1 on its own is the natural size
+    ASSERT_TRUE(Draw(image, *halfNatural, 2, 3, 3, -1));
+    EXPECT_EQ(halfNatural->Bitmap()->copy(), context->Bitmap()->copy());
     for (int ty = 0; ty < 8; ++ty) {
         for (int tx = 0; tx < 8; ++tx) {
             const bool inside = tx >= 2 && tx < 5 && ty >= 3 && ty < 5;
