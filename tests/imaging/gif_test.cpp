@@ -188,11 +188,6 @@ CxImage FewColours24() {
     });
 }
 
-CxImage WithTransIndex(CxImage image, long index) {
-    image.SetTransIndex(index);
-    return image;
-}
-
 // More than 256 colours go through a fixed colour cube of step 51: the cube's nearest entry is
 // within 25.5 on each channel, so the nearest entry overall (cube or grey) is within
 // sqrt(3) x 25.5, about 44, on any one channel.
@@ -201,7 +196,7 @@ const test::RoundTripCase kGifRoundTrips[] = {
     {"Palette4", ImageFormat::Gif, [] { return test::PatternPicture(23, 13, 4); }, 4, 0},
     {"Palette8", ImageFormat::Gif, [] { return test::PatternPicture(23, 13, 8); }, 8, 0},
     {"Palette8Transparent", ImageFormat::Gif,
-     [] { return WithTransIndex(test::PatternPicture(23, 13, 8), 7); }, 8, 0},
+     [] { return test::WithTransIndex(test::PatternPicture(23, 13, 8), 7); }, 8, 0},
     {"FewColours24", ImageFormat::Gif, FewColours24, 8, 0},
     {"ManyColours24", ImageFormat::Gif, [] { return test::PatternPicture(40, 30, 24); }, 8, 44},
 };

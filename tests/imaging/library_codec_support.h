@@ -61,6 +61,30 @@ inline void ExpectDecodesLikeMagick(const MagickCase& c, const std::filesystem::
     EXPECT_LE(difference, c.tolerance);
 }
 
+// The picture with a transparent index.
+inline CxImage WithTransIndex(CxImage image, long index) {
+    image.SetTransIndex(index);
+    return image;
+}
+
+// The picture with an alpha plane whose every pixel differs from its neighbours.
+inline CxImage WithAlpha(CxImage image) {
+    image.AlphaCreate();
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            image.AlphaSet(x, y, static_cast<std::uint8_t>(x * 9 + y * 5));
+        }
+    }
+    return image;
+}
+
+// A 29 x 17 grey picture (the grey palette) with a ramp in both directions.
+inline CxImage GreyRamp() {
+    return MakePicture(29, 17, 8, [](int x, int y) {
+        return RgbQuad{static_cast<std::uint8_t>(x * 8 + y), 0, 0, 0};
+    });
+}
+
 // A picture to save and load again: the depth it comes back with and how far it may stray
 // (lossy formats, or colour reduction).
 struct RoundTripCase {

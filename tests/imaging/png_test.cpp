@@ -192,27 +192,6 @@ TEST(PngDecode, RefusesAFileCutShort) {
     }
 }
 
-CxImage WithTransIndex(CxImage image, long index) {
-    image.SetTransIndex(index);
-    return image;
-}
-
-CxImage WithAlpha(CxImage image) {
-    image.AlphaCreate();
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            image.AlphaSet(x, y, static_cast<std::uint8_t>(x * 9 + y * 5));
-        }
-    }
-    return image;
-}
-
-CxImage GreyRamp() {
-    return test::MakePicture(29, 17, 8, [](int x, int y) {
-        return RgbQuad{static_cast<std::uint8_t>(x * 8 + y), 0, 0, 0};
-    });
-}
-
 CxImage WithTransColor(CxImage image) {
     image.SetTransIndex(0);
     image.SetTransColor(image.GetPixelColor(3, 3, false));
@@ -224,17 +203,19 @@ const test::RoundTripCase kPngRoundTrips[] = {
     {"Palette4", ImageFormat::Png, [] { return test::PatternPicture(29, 17, 4); }, 4, 0},
     {"Palette8", ImageFormat::Png, [] { return test::PatternPicture(29, 17, 8); }, 8, 0},
     {"Palette8Transparent", ImageFormat::Png,
-     [] { return WithTransIndex(test::PatternPicture(29, 17, 8), 5); }, 8, 0},
+     [] { return test::WithTransIndex(test::PatternPicture(29, 17, 8), 5); }, 8, 0},
     {"Palette4Transparent", ImageFormat::Png,
-     [] { return WithTransIndex(test::PatternPicture(29, 17, 4), 3); }, 4, 0},
-    {"Grey8", ImageFormat::Png, GreyRamp, 8, 0},
-    {"Grey8Transparent", ImageFormat::Png, [] { return WithTransIndex(GreyRamp(), 40); }, 8, 0},
+     [] { return test::WithTransIndex(test::PatternPicture(29, 17, 4), 3); }, 4, 0},
+    {"Grey8", ImageFormat::Png, test::GreyRamp, 8, 0},
+    {"Grey8Transparent", ImageFormat::Png,
+     [] { return test::WithTransIndex(test::GreyRamp(), 40); }, 8, 0},
     {"Rgb24", ImageFormat::Png, [] { return test::PatternPicture(29, 17, 24); }, 24, 0},
     {"Rgb24TransparentColour", ImageFormat::Png,
      [] { return WithTransColor(test::PatternPicture(29, 17, 24)); }, 24, 0},
-    {"Rgba24", ImageFormat::Png, [] { return WithAlpha(test::PatternPicture(29, 17, 24)); }, 24, 0},
+    {"Rgba24", ImageFormat::Png, [] { return test::WithAlpha(test::PatternPicture(29, 17, 24)); },
+     24, 0},
     {"PaletteWithAlpha", ImageFormat::Png,
-     [] { return WithAlpha(test::PatternPicture(29, 17, 8)); }, 24, 0},
+     [] { return test::WithAlpha(test::PatternPicture(29, 17, 8)); }, 24, 0},
 };
 
 class PngRoundTrip : public test::TempFolderTest,

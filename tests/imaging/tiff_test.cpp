@@ -60,22 +60,6 @@ TEST(TiffDecode, RefusesAFileCutShort) {
     }
 }
 
-CxImage WithAlpha(CxImage image) {
-    image.AlphaCreate();
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            image.AlphaSet(x, y, static_cast<std::uint8_t>(x * 9 + y * 5));
-        }
-    }
-    return image;
-}
-
-CxImage GreyRamp() {
-    return test::MakePicture(29, 17, 8, [](int x, int y) {
-        return RgbQuad{static_cast<std::uint8_t>(x * 8 + y), 0, 0, 0};
-    });
-}
-
 CxImage BlackWhite() {
     return test::MakePicture(29, 17, 1, [](int x, int y) {
         return RgbQuad{static_cast<std::uint8_t>((x * y) % 3 == 0), 0, 0, 0};
@@ -87,11 +71,12 @@ const test::RoundTripCase kTiffRoundTrips[] = {
     {"Palette1", ImageFormat::Tif, [] { return test::PatternPicture(29, 17, 1); }, 1, 0},
     {"Palette4", ImageFormat::Tif, [] { return test::PatternPicture(29, 17, 4); }, 4, 0},
     {"Palette8", ImageFormat::Tif, [] { return test::PatternPicture(29, 17, 8); }, 8, 0},
-    {"Grey8", ImageFormat::Tif, GreyRamp, 8, 0},
+    {"Grey8", ImageFormat::Tif, test::GreyRamp, 8, 0},
     {"Rgb24", ImageFormat::Tif, [] { return test::PatternPicture(29, 17, 24); }, 24, 0},
-    {"Rgba24", ImageFormat::Tif, [] { return WithAlpha(test::PatternPicture(29, 17, 24)); }, 24, 0},
+    {"Rgba24", ImageFormat::Tif, [] { return test::WithAlpha(test::PatternPicture(29, 17, 24)); },
+     24, 0},
     {"PaletteWithAlpha", ImageFormat::Tif,
-     [] { return WithAlpha(test::PatternPicture(29, 17, 4)); }, 24, 0},
+     [] { return test::WithAlpha(test::PatternPicture(29, 17, 4)); }, 24, 0},
 };
 
 class TiffRoundTrip : public test::TempFolderTest,
