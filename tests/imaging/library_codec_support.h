@@ -46,9 +46,6 @@ inline void ExpectDecodesLikeMagick(const MagickCase& c, const std::filesystem::
     CxImage image;
     const std::vector<std::uint8_t> bytes = FileBytes(path);
     ASSERT_TRUE(image.Decode(bytes, format, options)) << image.GetLastError();
-    EXPECT_EQ(image.GetType(), format);
-    EXPECT_EQ(image.GetBpp(), c.bpp);
-    EXPECT_EQ(image.AlphaIsValid(), c.alpha);
     std::filesystem::path oracle = path;
     if (!c.oracleArguments.empty()) {
         oracle = folder / "oracle.png";
@@ -56,9 +53,7 @@ inline void ExpectDecodesLikeMagick(const MagickCase& c, const std::filesystem::
     }
     const auto expected = MagickDecode(oracle);
     ASSERT_TRUE(expected.has_value());
-    const int difference = MaxDifference(ToRgba(image), *expected);
-    EXPECT_GE(difference, 0) << "sizes differ";
-    EXPECT_LE(difference, c.tolerance);
+    ExpectDecodedAs(image, format, c.bpp, c.alpha, *expected, c.tolerance);
 }
 
 // The picture with a transparent index.

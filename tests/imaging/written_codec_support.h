@@ -76,12 +76,9 @@ inline void ExpectDecodesLikeMagick(const std::filesystem::path& folder, const M
         << c.arguments;
     CxImage ours;
     ASSERT_TRUE(ours.Load(path.string(), format)) << ours.GetLastError();
-    EXPECT_EQ(ours.GetType(), format);
-    EXPECT_EQ(ours.GetBpp(), c.bpp);
-    EXPECT_EQ(ours.AlphaIsValid(), c.alpha);
     const auto theirs = MagickDecodeUpright(path);
     ASSERT_TRUE(theirs.has_value());
-    EXPECT_EQ(MaxDifference(ToRgba(ours), *theirs), 0);
+    ExpectDecodedAs(ours, format, c.bpp, c.alpha, *theirs, 0);
 }
 
 // Little-endian bytes for hand-made files.

@@ -184,6 +184,18 @@ inline int MaxDifference(const RgbaPicture& a, const RgbaPicture& b) {
     return worst;
 }
 
+// Expects a decoded picture of the format, depth and alpha plane given, whose pixels stray from
+// the oracle's by at most `tolerance` in any channel.
+inline void ExpectDecodedAs(const CxImage& ours, ImageFormat format, int bpp, bool alpha,
+                            const RgbaPicture& oracle, int tolerance) {
+    EXPECT_EQ(ours.GetType(), format);
+    EXPECT_EQ(ours.GetBpp(), bpp);
+    EXPECT_EQ(ours.AlphaIsValid(), alpha);
+    const int difference = MaxDifference(ToRgba(ours), oracle);
+    EXPECT_GE(difference, 0) << "sizes differ";
+    EXPECT_LE(difference, tolerance);
+}
+
 // Whether two kit pictures hold the same size, depth, colours and alpha pixel for pixel.
 inline bool SamePixels(const CxImage& a, const CxImage& b) {
     return a.GetBpp() == b.GetBpp() && MaxDifference(ToRgba(a), ToRgba(b)) == 0;
