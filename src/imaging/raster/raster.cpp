@@ -118,6 +118,13 @@ bool Canvas::Spend(std::uint64_t work) {
     return true;
 }
 
+bool Canvas::ClipAndSpend(PixelRect& rect) {
+    rect = PixelRect{std::max(rect.left, clip_.left), std::max(rect.top, clip_.top),
+                     std::min(rect.right, clip_.right), std::min(rect.bottom, clip_.bottom)};
+    return !rect.IsEmpty() && Spend(static_cast<std::uint64_t>(rect.bottom - rect.top) *
+                                    static_cast<std::uint64_t>(rect.right - rect.left));
+}
+
 Color Canvas::Pixel(int x, int y) const {
     const RgbQuad q = image_.GetPixelColor(x, height_ - 1 - y, false);
     return {q.red, q.green, q.blue};
@@ -255,15 +262,10 @@ void Canvas::FillRect(PixelRect rect, const Brush& brush, const Background& back
     if (brush.style == Brush::Style::Null) {
         return;
     }
-    const int top = std::max(rect.top, clip_.top);
-    const int bottom = std::min(rect.bottom, clip_.bottom);
-    const int left = std::max(rect.left, clip_.left);
-    const int right = std::min(rect.right, clip_.right);
-    if (top >= bottom || left >= right ||
-        !Spend(static_cast<std::uint64_t>(bottom - top) *
-               static_cast<std::uint64_t>(right - left))) {
+    if (!ClipAndSpend(rect)) {
         return;
     }
+    const auto [left, top, right, bottom] = rect;
     for (int y = top; y < bottom; ++y) {
         Span(y, left, right, brush, background);
     }
@@ -399,15 +401,10 @@ void Canvas::DrawBitmap(const CxImage& source, double sx, double sy, double sw, 
 }
 
 void Canvas::Invert(PixelRect rect) {
-    const int top = std::max(rect.top, clip_.top);
-    const int bottom = std::min(rect.bottom, clip_.bottom);
-    const int left = std::max(rect.left, clip_.left);
-    const int right = std::min(rect.right, clip_.right);
-    if (top >= bottom || left >= right ||
-        !Spend(static_cast<std::uint64_t>(bottom - top) *
-               static_cast<std::uint64_t>(right - left))) {
+    if (!ClipAndSpend(rect)) {
         return;
     }
+    const auto [left, top, right, bottom] = rect;
     for (int y = top; y < bottom; ++y) {
         std::uint8_t* p = image_.GetBits(height_ - 1 - y) + static_cast<std::size_t>(left) * 3;
         for (int i = 0; i < (right - left) * 3; ++i) {

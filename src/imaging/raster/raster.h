@@ -97,6 +97,8 @@ public:
 
 private:
     bool Spend(std::uint64_t work);
+    // Cuts the rectangle to the clip and pays for its pixels; false when nothing is left to do.
+    bool ClipAndSpend(PixelRect& rect);
     void Plot(int x, int y, Color color);
     void Span(int y, int x0, int x1, const Brush& brush, const Background& background);
     void ThinLine(PointF a, PointF b, Color color);
