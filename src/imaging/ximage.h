@@ -163,6 +163,66 @@ public:
     // changes nothing and succeeds.
     bool IncreaseBpp(int bitsPerPixel);
 
+    // Colours and filters, in place. Operations on colours (Negative, Light, Gamma, ShiftRGB,
+    // Colorize) change the palette of a palette picture and leave its indexes alone, and change
+    // every pixel of a true-colour picture. Each returns false, changing nothing, on an invalid
+    // picture or bad arguments.
+    bool Negative();
+    // Makes the picture 8 bits with the grey palette; each pixel becomes the luminance of its
+    // colour, (red * 306 + green * 601 + blue * 117) >> 10.
+    bool GrayScale();
+    // A 1-bit black-and-white picture, white where the grey value is above the level; a 1-bit
+    // picture stays as it is.
+    bool Threshold(std::uint8_t level);
+    // The average grey value over all pixels; 0 for an invalid picture.
+    float Mean() const;
+    // Brightness added and contrast in percent above 100: 0, 0 changes nothing.
+    bool Light(int brightness, int contrast);
+    // 255 * (v / 255)^(1 / gamma) per channel; gamma must be above 0.
+    bool Gamma(float gamma);
+    // Adds to each channel of each pixel a random amount of up to level / 2 either way. A
+    // palette picture first becomes true colour, so that every pixel gets its own noise. The
+    // amounts come from one process-wide generator (the C library's classic rand sequence), which
+    // SeedNoise restarts.
+    bool Noise(int level);
+    static void SeedNoise(std::uint32_t seed);
+    // Adds signed amounts to red, green and blue, each result kept within 0..255.
+    bool ShiftRGB(int red, int green, int blue);
+    // Replaces the hue and saturation of every colour, keeping its lightness.
+    bool Colorize(std::uint8_t hue, std::uint8_t saturation);
+    // Turns the palette into a run of hues (saturation 240, lightness 120); entry i gets the hue
+    // trunc(255 / (n - 1) * i * correction). Nothing happens without a palette.
+    bool HuePalette(float correction = 1.0f);
+
+    // Window filters over size x size neighbourhoods; pixels outside the picture read as
+    // GetPixelColor says. Each output pixel comes from the unchanged input and the result is
+    // true colour. The kernel holds size * size weights, its first row weighing the row below.
+    bool Filter(std::span<const int> kernel, int size, int divisor, int offset);
+    bool Erode(int size = 2);
+    bool Dilate(int size = 2);
+    // The whole colour of middle luminance in each window.
+    bool Median(int size = 3);
+
+    // Depth reduction to 1, 4 or 8 bits, each pixel taking the nearest palette colour: the
+    // given palette (16 or 256 entries, missing ones black) or, when it is empty, the standard
+    // one of that depth; with error diffusion the remainders spread to the pixels still to come.
+    bool DecreaseBpp(int bitsPerPixel, bool errorDiffusion, std::span<const RgbQuad> palette = {});
+    // A black-and-white 1-bit picture from the grey values: method 0 error diffusion
+    // (Floyd-Steinberg), method 1 ordered dither with a 4 x 4 matrix.
+    bool Dither(int method = 0);
+
+    // Channel pictures in a colour space (0 RGB, 1 HSL, 2 YUV, 3 YIQ, 4 XYZ): Split writes the
+    // first, second and third component of every pixel into 8-bit grey pictures (any of them may
+    // be null); Combine builds a 24-bit picture of the first channel's size from them, the
+    // others resampled to that size by nearest pixel, with an alpha plane from the optional
+    // alpha picture.
+    bool Split(int colorSpace, CxImage* first, CxImage* second, CxImage* third) const;
+    bool SplitRGB(CxImage* red, CxImage* green, CxImage* blue) const;
+    bool Combine(const CxImage* first, const CxImage* second, const CxImage* third,
+                 const CxImage* alpha, int colorSpace);
+    // Smooths the channels of the colour space `iterations` times, by `radius` each time.
+    bool Repair(float radius = 0.25f, int iterations = 1, int colorSpace = 0);
+
     // For operations that build a new picture and swap it in: takes over the other picture's
     // transparency, opacity, type and declared orientation, and its palette when both have the
     // same depth.

@@ -1,0 +1,138 @@
+// Colour adjustments that map each channel on its own: negative, brightness and contrast, gamma,
+// colour shift, and the noise that draws a random amount per channel.
+
+#include "imaging/ops/color_ops.h"
+#include "imaging/ximage.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace pagemoor {
+
+using color_ops::ClampByte;
+using color_ops::Table;
+
+namespace color_ops {
+
+void ApplyTables(CxImage& image, const Table& red, const Table& green, const Table& blue) {
+    ForEachColor(image, [&](RgbQuad& color) {
+        color.red = red[color.red];
+        color.green = green[color.green];
+        color.blue = blue[color.blue];
+    });
+}
+
+}  // namespace color_ops
+
+namespace {
+
+template <typename Formula>
+Table MakeTable(const Formula& formula) {
+    Table table{};
+    for (int v = 0; v < 256; ++v) {
+        table[static_cast<std::size_t>(v)] = formula(v);
+    }
+    return table;
+}
+
+// The classic C library rand(): the same sequence on every machine, seeded 1 until told
+// otherwise, giving 0..32767.
+std::atomic<std::uint32_t> noiseState{1};
+
+int NextNoise(std::uint32_t& state) {
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
+}
+
+}  // namespace
+
+bool CxImage::Negative() {
+    if (!IsValid()) {
+        return Fail("cannot invert an empty picture");
+    }
+    const Table invert = MakeTable([](int v) { return static_cast<std::uint8_t>(255 - v); });
+    color_ops::ApplyTables(*this, invert, invert, invert);
+    return true;
+}
+
+bool CxImage::Light(int brightness, int contrast) {
+    if (!IsValid()) {
+        return Fail("cannot lighten an empty picture");
+    }
+    const float k = static_cast<float>(static_cast<long long>(contrast) + 100) * 0.01f;
+    const Table table = MakeTable([&](int v) {
+        const float value =
+            k * static_cast<float>(v - 128) + static_cast<float>(brightness) + 128.0f;
+        // Far beyond a channel's range every value saturates alike.
+        return ClampByte(static_cast<int>(std::clamp(value, -1024.0f, 1024.0f)));
+    });
+    color_ops::ApplyTables(*this, table, table, table);
+    return true;
+}
+
+bool CxImage::Gamma(float gamma) {
+    if (!IsValid()) {
+        return Fail("cannot correct the gamma of an empty picture");
+    }
+    if (!(gamma > 0) || !std::isfinite(gamma)) {
+        return Fail("a gamma correction must be above 0");
+    }
+    const double power = 1.0 / static_cast<double>(gamma);
+    const double scale = std::pow(255.0, power) / 255.0;
+    const Table table = MakeTable([&](int v) {
+        double corrected = std::pow(static_cast<double>(v), power) / scale;
+        if (!std::isfinite(corrected)) {
+            // 255^p overflows for gammas near 0; the same value computed the other way round.
+            corrected = 255.0 * std::pow(static_cast<double>(v) / 255.0, power);
+        }
+        return ClampByte(static_cast<int>(std::clamp(corrected, 0.0, 255.0)));
+    });
+    color_ops::ApplyTables(*this, table, table, table);
+    return true;
+}
+
+bool CxImage::ShiftRGB(int red, int green, int blue) {
+    if (!IsValid()) {
+        return Fail("cannot shift the colours of an empty picture");
+    }
+    // Amounts beyond a full channel saturate the same way; keeping them small keeps v + amount
+    // from overflowing.
+    const auto shift = [](int amount) {
+        amount = std::clamp(amount, -256, 256);
+        return MakeTable([amount](int v) { return ClampByte(v + amount); });
+    };
+    color_ops::ApplyTables(*this, shift(red), shift(green), shift(blue));
+    return true;
+}
+
+void CxImage::SeedNoise(std::uint32_t seed) {
+    noiseState = seed;
+}
+
+bool CxImage::Noise(int level) {
+    if (!IsValid()) {
+        return Fail("cannot add noise to an empty picture");
+    }
+    // Every pixel gets its own amounts, which a palette cannot hold.
+    if (bpp_ < 24 && !IncreaseBpp(24)) {
+        return false;
+    }
+    std::uint32_t state = noiseState.load();
+    const double amount = static_cast<double>(level);
+    for (int y = 0; y < height_; ++y) {
+        std::uint8_t* pixel = GetBits(y);
+        for (int x = 0; x < width_; ++x, pixel += 3) {
+            for (const int channel : {2, 1, 0}) {
+                const double draw =
+                    (static_cast<double>(NextNoise(state)) * 0.00003051851 - 0.5) * amount;
+                // Levels far beyond a channel's range saturate all the same.
+                const int change = static_cast<int>(std::clamp(draw, -1024.0, 1024.0));
+                pixel[channel] = ClampByte(change + pixel[channel]);
+            }
+        }
+    }
+    noiseState = state;
+    return true;
+}
+
+}  // namespace pagemoor
