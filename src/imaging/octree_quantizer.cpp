@@ -31,7 +31,8 @@ int Octant(std::uint8_t red, std::uint8_t green, std::uint8_t blue, int level) {
 }  // namespace
 
 COctreeQuantizer::COctreeQuantizer(std::uint32_t maxColors, int colorBits)
-    : maxColors_(std::max<std::uint32_t>(maxColors, 1)), colorBits_(std::clamp(colorBits, 1, 8)) {
+    : maxColors_(std::max<std::uint32_t>(maxColors, 1))
+    , colorBits_(std::clamp(colorBits, 1, 8)) {
     // Slot 0 stands for "no node". The tree holds at most maxColors + 1 leaves with a path of
     // inner nodes above each; reserving that much for the editor's palettes saves regrowing.
     nodes_.reserve(std::min<std::size_t>(std::size_t{maxColors_} * (colorBits_ + 1) + 1, 4096));

@@ -32,8 +32,8 @@ namespace {
 class NearestColor {
 public:
     explicit NearestColor(std::span<const RgbQuad> palette)
-        : count_(static_cast<int>(palette.size())), cellStart_(kCells, kUnfilled),
-          cellCount_(kCells, 0) {
+        : count_(static_cast<int>(std::min<std::size_t>(palette.size(), 256)))
+        , cells_(kCells, 0) {
         for (int i = 0; i < count_; ++i) {
             blue_[static_cast<std::size_t>(i)] = palette[static_cast<std::size_t>(i)].blue;
             green_[static_cast<std::size_t>(i)] = palette[static_cast<std::size_t>(i)].green;
@@ -45,11 +45,12 @@ public:
         const std::size_t cell = static_cast<std::size_t>(red >> kCellBits) << (2 * kCellSide) |
                                  static_cast<std::size_t>(green >> kCellBits) << kCellSide |
                                  static_cast<std::size_t>(blue >> kCellBits);
-        if (cellStart_[cell] == kUnfilled) {
-            FillCell(cell);
+        std::uint32_t packed = cells_[cell];
+        if (packed == 0) {
+            packed = FillCell(cell);
         }
-        const std::uint8_t* candidate = candidates_.data() + cellStart_[cell];
-        const std::uint8_t* end = candidate + cellCount_[cell];
+        const std::uint8_t* candidate = candidates_.data() + (packed >> kCountBits);
+        const std::uint8_t* end = candidate + (packed & kCountMask);
         int best = *candidate;
         int bestDistance = Distance(best, blue, green, red);
         for (++candidate; candidate < end && bestDistance != 0; ++candidate) {
@@ -66,7 +67,12 @@ private:
     static constexpr int kCellBits = 3;
     static constexpr int kCellSide = 8 - kCellBits;  // bits of a cell number per channel
     static constexpr std::size_t kCells = std::size_t{1} << (3 * kCellSide);
-    static constexpr std::uint32_t kUnfilled = std::numeric_limits<std::uint32_t>::max();
+    // A cell is packed as (first candidate << kCountBits) | candidate count. Every cell has at
+    // least one candidate, so 0 marks a cell not worked out yet; all cells together hold at
+    // most 2^15 x 256 = 2^23 candidates, so the first one's position fits the upper 23 bits.
+    static constexpr int kCountBits = 9;
+    static constexpr std::uint32_t kCountMask = (1u << kCountBits) - 1;
+    static_assert(kCells * 256 <= std::size_t{1} << (32 - kCountBits));
 
     int Distance(int index, int blue, int green, int red) const {
         const int db = blue_[static_cast<std::size_t>(index)] - blue;
@@ -87,7 +93,7 @@ private:
         return d * d;
     }
 
-    void FillCell(std::size_t cell) {
+    std::uint32_t FillCell(std::size_t cell) {
         constexpr std::size_t mask = (std::size_t{1} << kCellSide) - 1;
         const int lowBlue = static_cast<int>(cell & mask) << kCellBits;
         const int lowGreen = static_cast<int>((cell >> kCellSide) & mask) << kCellBits;
@@ -100,21 +106,22 @@ private:
             bound = std::min(bound, Farthest(blue_[i], lowBlue) + Farthest(green_[i], lowGreen) +
                                         Farthest(red_[i], lowRed));
         }
-        cellStart_[cell] = static_cast<std::uint32_t>(candidates_.size());
+        const auto first = static_cast<std::uint32_t>(candidates_.size());
         for (std::size_t i = 0; i < static_cast<std::size_t>(count_); ++i) {
             if (nearest[i] <= bound) {
                 candidates_.push_back(static_cast<std::uint8_t>(i));
             }
         }
-        cellCount_[cell] = static_cast<std::uint16_t>(candidates_.size() - cellStart_[cell]);
+        const auto count = static_cast<std::uint32_t>(candidates_.size() - first);
+        cells_[cell] = first << kCountBits | count;
+        return cells_[cell];
     }
 
     int count_;
     std::array<int, 256> blue_{};
     std::array<int, 256> green_{};
     std::array<int, 256> red_{};
-    std::vector<std::uint32_t> cellStart_;
-    std::vector<std::uint16_t> cellCount_;
+    std::vector<std::uint32_t> cells_;
     std::vector<std::uint8_t> candidates_;
 };
 
@@ -189,38 +196,40 @@ void MapIndependently(const CxImage& source, CxImage& target, std::span<const Rg
                     std::uint8_t* out = target.GetBits(y);
                     for (int x = 0; x < width; ++x) {
                         // GetPaletteColor takes indexes beyond the palette as its last entry.
-                        const int index =
-                            std::min(packed::ReadIndex(in, x, source.GetBpp()),
-                                     std::max(source.GetNumColors() - 1, 0));
+                        const int index = std::min(packed::ReadIndex(in, x, source.GetBpp()),
+                                                   std::max(source.GetNumColors() - 1, 0));
                         WriteIndex(out, x, bits, map[static_cast<std::size_t>(index)]);
                     }
                 }
             });
         return;
     }
-    geometry::ForRowRanges(
-        source.GetHeight(), static_cast<std::uint64_t>(width), [&](int begin, int end) {
-            NearestColor nearest(palette);
-            for (int y = begin; y < end; ++y) {
-                const std::uint8_t* in = source.GetBits(y);
-                std::uint8_t* out = target.GetBits(y);
-                for (int x = 0; x < width; ++x, in += 3) {
-                    WriteIndex(out, x, bits, nearest.Find(in[0], in[1], in[2]));
-                }
-            }
-        });
+    geometry::ForRowRanges(source.GetHeight(), static_cast<std::uint64_t>(width),
+                           [&](int begin, int end) {
+                               NearestColor nearest(palette);
+                               for (int y = begin; y < end; ++y) {
+                                   const std::uint8_t* in = source.GetBits(y);
+                                   std::uint8_t* out = target.GetBits(y);
+                                   for (int x = 0; x < width; ++x, in += 3) {
+                                       WriteIndex(out, x, bits, nearest.Find(in[0], in[1], in[2]));
+                                   }
+                               }
+                           });
 }
 
-// Adds part of a difference to one channel of a pixel still to come, keeping it a byte. The
-// division truncates toward zero, as C's does.
-inline void Spread(std::uint8_t& channel, int coefficient, int difference) {
-    channel = color_ops::ClampByte(channel + coefficient * difference / 16);
+// Adds coefficient / 16 of a difference to each channel of a pixel still to come, keeping each
+// a byte. The division truncates toward zero, as C's does.
+inline void Spread(std::uint8_t* pixel, int coefficient, const std::array<int, 3>& difference) {
+    for (std::size_t c = 0; c < 3; ++c) {
+        pixel[c] = color_ops::ClampByte(pixel[c] + coefficient * difference[c] / 16);
+    }
 }
 
 // Rows from the bottom up, pixels left to right. What a pixel loses to its palette entry goes
 // 7/16 to the next pixel of its row and 2/16, 4/16 and 1/16 to the pixels below-left, below and
 // below-right of it in the next row up; shares that would leave the picture are dropped. Only
-// two working rows are held: the one being mapped and the next.
+// two working rows are held: the one being mapped and the next. Each pixel receives its shares
+// in the order the pixels that give them are visited, which matters since every sum is clamped.
 void MapWithDiffusion(const CxImage& source, CxImage& target, std::span<const RgbQuad> palette) {
     const int width = source.GetWidth();
     const int height = source.GetHeight();
@@ -241,26 +250,19 @@ void MapWithDiffusion(const CxImage& source, CxImage& target, std::span<const Rg
             const int index = nearest.Find(pixel[0], pixel[1], pixel[2]);
             WriteIndex(out, x, bits, index);
             const RgbQuad stored = palette[static_cast<std::size_t>(index)];
-            const std::array<int, 3> difference = {pixel[0] - stored.blue,
-                                                   pixel[1] - stored.green,
+            const std::array<int, 3> difference = {pixel[0] - stored.blue, pixel[1] - stored.green,
                                                    pixel[2] - stored.red};
             const bool hasRight = x + 1 < width;
-            for (std::size_t c = 0; c < 3; ++c) {
-                const int d = difference[c];
-                if (d == 0) {
-                    continue;
+            if (hasRight) {
+                Spread(pixel + 3, 7, difference);
+            }
+            if (hasNext) {
+                if (x > 0) {
+                    Spread(above - 3, 2, difference);
                 }
+                Spread(above, 4, difference);
                 if (hasRight) {
-                    Spread(pixel[3 + c], 7, d);
-                }
-                if (hasNext) {
-                    if (x > 0) {
-                        Spread((above - 3)[c], 2, d);
-                    }
-                    Spread(above[c], 4, d);
-                    if (hasRight) {
-                        Spread(above[3 + c], 1, d);
-                    }
+                    Spread(above + 3, 1, difference);
                 }
             }
         }

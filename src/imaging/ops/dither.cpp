@@ -59,23 +59,22 @@ void Ordered(const CxImage& grey, CxImage& target) {
         {15, 7, 13, 5},
     }};
     const int width = grey.GetWidth();
-    geometry::ForRowRanges(grey.GetHeight(), static_cast<std::uint64_t>(width),
-                           [&](int begin, int end) {
-                               for (int y = begin; y < end; ++y) {
-                                   const std::uint8_t* row = grey.GetBits(y);
-                                   std::uint8_t* out = target.GetBits(y);
-                                   const auto& line = kMatrix[static_cast<std::size_t>(y % 4)];
-                                   for (int x = 0; x < width; ++x) {
-                                       const int t = row[x] * 16 / 255;
-                                       const int level = t / 16;
-                                       const int rest = t % 16;
-                                       const int pixel =
-                                           line[static_cast<std::size_t>(x % 4)] < rest ? level + 1
-                                                                                        : level;
-                                       packed::WriteIndex(out, x, 1, pixel);
-                                   }
-                               }
-                           });
+    geometry::ForRowRanges(
+        grey.GetHeight(), static_cast<std::uint64_t>(width), [&](int begin, int end) {
+            for (int y = begin; y < end; ++y) {
+                const std::uint8_t* row = grey.GetBits(y);
+                std::uint8_t* out = target.GetBits(y);
+                const auto& line = kMatrix[static_cast<std::size_t>(y % 4)];
+                for (int x = 0; x < width; ++x) {
+                    const int t = row[x] * 16 / 255;
+                    const int level = t / 16;
+                    const int rest = t % 16;
+                    const int pixel =
+                        line[static_cast<std::size_t>(x % 4)] < rest ? level + 1 : level;
+                    packed::WriteIndex(out, x, 1, pixel);
+                }
+            }
+        });
 }
 
 }  // namespace

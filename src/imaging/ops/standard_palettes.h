@@ -53,10 +53,9 @@ inline constexpr std::array<RgbQuad, 256> MakeStandard256() {
     for (int red = 0; red < 6; ++red) {
         for (int green = 0; green < 6; ++green) {
             for (int blue = 0; blue < 6; ++blue) {
-                table[next++] =
-                    RgbQuad{static_cast<std::uint8_t>(51 * blue),
-                            static_cast<std::uint8_t>(51 * green),
-                            static_cast<std::uint8_t>(51 * red), 0};
+                table[next++] = RgbQuad{static_cast<std::uint8_t>(51 * blue),
+                                        static_cast<std::uint8_t>(51 * green),
+                                        static_cast<std::uint8_t>(51 * red), 0};
             }
         }
     }
