@@ -552,12 +552,21 @@ TEST(ReductionTest, NearestIndexAgreesWithThePlainSearch) {
 }
 
 // Diffusion against a plain reading of the rule, pixel by pixel through the kit's own calls,
-// on a random colour picture with the quantizer's palette.
-TEST(ReductionTest, DiffusionFollowsTheRuleOnColourPictures) {
+// on random colour pictures with the quantizer's palette; single rows and columns are the
+// edges of the loops.
+struct DiffusionCase {
+    std::string name;
+    int width;
+    int height;
+};
+
+class DiffusionTest : public testing::TestWithParam<DiffusionCase> {};
+
+TEST_P(DiffusionTest, FollowsTheRuleOnColourPictures) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> any(0, 255);
-    const int width = 23;
-    const int height = 17;
+    const int width = GetParam().width;
+    const int height = GetParam().height;
     std::vector<RgbQuad> colors(static_cast<std::size_t>(width * height));
     for (RgbQuad& color : colors) {
         color = Bgr(any(random), any(random), any(random));
@@ -602,6 +611,14 @@ TEST(ReductionTest, DiffusionFollowsTheRuleOnColourPictures) {
     ASSERT_TRUE(image.DecreaseBpp(4, true, palette));
     EXPECT_EQ(Indexes(image), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Palettes, DiffusionTest,
+                         testing::Values(DiffusionCase{"Picture23x17", 23, 17},
+                                         DiffusionCase{"OnePixel", 1, 1},
+                                         DiffusionCase{"OneColumn", 1, 6},
+                                         DiffusionCase{"OneRow", 7, 1},
+                                         DiffusionCase{"TwoByTwo", 2, 2}),
+                         test::CaseName());
 
 TEST(ReductionTest, KeepsThePlanesAndMapsTheTransparentColour) {
     for (int bpp : {24, 8, 4}) {

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,10 +36,16 @@ public:
     explicit NearestColor(std::span<const RgbQuad> palette)
         : count_(static_cast<int>(std::min<std::size_t>(palette.size(), 256)))
         , cells_(kCells, 0) {
-        for (int i = 0; i < count_; ++i) {
-            blue_[static_cast<std::size_t>(i)] = palette[static_cast<std::size_t>(i)].blue;
-            green_[static_cast<std::size_t>(i)] = palette[static_cast<std::size_t>(i)].green;
-            red_[static_cast<std::size_t>(i)] = palette[static_cast<std::size_t>(i)].red;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count_); ++i) {
+            blue_[i] = palette[i].blue;
+            green_[i] = palette[i].green;
+            red_[i] = palette[i].red;
+            // A repeated colour always loses the tie to its first copy, so only first copies
+            // are candidates; palettes padded with black would otherwise make every dark
+            // colour compare against all the padding.
+            repeated_[i] =
+                std::find(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(i),
+                          palette[i]) != palette.begin() + static_cast<std::ptrdiff_t>(i);
         }
     }
 
@@ -49,15 +57,15 @@ public:
         if (packed == 0) {
             packed = FillCell(cell);
         }
-        const std::uint8_t* candidate = candidates_.data() + (packed >> kCountBits);
-        const std::uint8_t* end = candidate + (packed & kCountMask);
-        int best = *candidate;
-        int bestDistance = Distance(best, blue, green, red);
+        const Candidate* candidate = candidates_.data() + (packed >> kCountBits);
+        const Candidate* end = candidate + (packed & kCountMask);
+        int best = candidate->index;
+        int bestDistance = candidate->Distance(blue, green, red);
         for (++candidate; candidate < end && bestDistance != 0; ++candidate) {
-            const int distance = Distance(*candidate, blue, green, red);
+            const int distance = candidate->Distance(blue, green, red);
             if (distance < bestDistance) {
                 bestDistance = distance;
-                best = *candidate;
+                best = candidate->index;
             }
         }
         return best;
@@ -74,12 +82,20 @@ private:
     static constexpr std::uint32_t kCountMask = (1u << kCountBits) - 1;
     static_assert(kCells * 256 <= std::size_t{1} << (32 - kCountBits));
 
-    int Distance(int index, int blue, int green, int red) const {
-        const int db = blue_[static_cast<std::size_t>(index)] - blue;
-        const int dg = green_[static_cast<std::size_t>(index)] - green;
-        const int dr = red_[static_cast<std::size_t>(index)] - red;
-        return db * db + dg * dg + dr * dr;
-    }
+    // A candidate carries its colour, so that the search reads one small record per entry.
+    struct Candidate {
+        std::uint8_t index;
+        std::uint8_t blue;
+        std::uint8_t green;
+        std::uint8_t red;
+
+        int Distance(int b, int g, int r) const {
+            const int db = blue - b;
+            const int dg = green - g;
+            const int dr = red - r;
+            return db * db + dg * dg + dr * dr;
+        }
+    };
 
     // The smallest and largest squared distance along one axis from v to low..low+side-1.
     static int Nearest(int v, int low) {
@@ -101,6 +117,9 @@ private:
         std::array<int, 256> nearest{};
         int bound = std::numeric_limits<int>::max();
         for (std::size_t i = 0; i < static_cast<std::size_t>(count_); ++i) {
+            if (repeated_[i]) {
+                continue;
+            }
             nearest[i] = Nearest(blue_[i], lowBlue) + Nearest(green_[i], lowGreen) +
                          Nearest(red_[i], lowRed);
             bound = std::min(bound, Farthest(blue_[i], lowBlue) + Farthest(green_[i], lowGreen) +
@@ -108,8 +127,10 @@ private:
         }
         const auto first = static_cast<std::uint32_t>(candidates_.size());
         for (std::size_t i = 0; i < static_cast<std::size_t>(count_); ++i) {
-            if (nearest[i] <= bound) {
-                candidates_.push_back(static_cast<std::uint8_t>(i));
+            if (!repeated_[i] && nearest[i] <= bound) {
+                candidates_.push_back(Candidate{
+                    static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(blue_[i]),
+                    static_cast<std::uint8_t>(green_[i]), static_cast<std::uint8_t>(red_[i])});
             }
         }
         const auto count = static_cast<std::uint32_t>(candidates_.size() - first);
@@ -121,8 +142,9 @@ private:
     std::array<int, 256> blue_{};
     std::array<int, 256> green_{};
     std::array<int, 256> red_{};
+    std::array<bool, 256> repeated_{};
     std::vector<std::uint32_t> cells_;
-    std::vector<std::uint8_t> candidates_;
+    std::vector<Candidate> candidates_;
 };
 
 // The palette the reduced picture gets: exactly 2^bits entries, from the given colours (missing
@@ -217,13 +239,37 @@ void MapIndependently(const CxImage& source, CxImage& target, std::span<const Rg
                            });
 }
 
-// Adds coefficient / 16 of a difference to each channel of a pixel still to come, keeping each
-// a byte. The division truncates toward zero, as C's does.
-inline void Spread(std::uint8_t* pixel, int coefficient, const std::array<int, 3>& difference) {
-    for (std::size_t c = 0; c < 3; ++c) {
-        pixel[c] = color_ops::ClampByte(pixel[c] + coefficient * difference[c] / 16);
+// The shares of a difference d (-255..255) that go to the pixels still to come, coefficient * d
+// / 16 truncated toward zero as C's division does, and the clamp of a channel plus a share; both
+// looked up, since every pixel spreads twelve of them.
+class Shares {
+public:
+    Shares() {
+        for (int d = -255; d <= 255; ++d) {
+            for (std::size_t k = 0; k < kCoefficients.size(); ++k) {
+                share_[k][static_cast<std::size_t>(d + 255)] =
+                    static_cast<std::int16_t>(kCoefficients[k] * d / 16);
+            }
+        }
+        for (int v = -kMaxShare; v <= 255 + kMaxShare; ++v) {
+            clamp_[static_cast<std::size_t>(v + kMaxShare)] = color_ops::ClampByte(v);
+        }
     }
-}
+
+    // Adds share k (0: 7/16, 1: 2/16, 2: 4/16, 3: 1/16) of each channel's difference.
+    void Add(std::uint8_t* pixel, std::size_t k, const std::array<int, 3>& difference) const {
+        for (std::size_t c = 0; c < 3; ++c) {
+            pixel[c] = clamp_[static_cast<std::size_t>(
+                pixel[c] + share_[k][static_cast<std::size_t>(difference[c] + 255)] + kMaxShare)];
+        }
+    }
+
+private:
+    static constexpr std::array<int, 4> kCoefficients = {7, 2, 4, 1};
+    static constexpr int kMaxShare = 7 * 255 / 16;
+    std::array<std::array<std::int16_t, 511>, 4> share_{};
+    std::array<std::uint8_t, 256 + 2 * kMaxShare> clamp_{};
+};
 
 // Rows from the bottom up, pixels left to right. What a pixel loses to its palette entry goes
 // 7/16 to the next pixel of its row and 2/16, 4/16 and 1/16 to the pixels below-left, below and
@@ -235,6 +281,7 @@ void MapWithDiffusion(const CxImage& source, CxImage& target, std::span<const Rg
     const int height = source.GetHeight();
     const int bits = target.GetBpp();
     NearestColor nearest(palette);
+    const Shares shares;
     std::vector<std::uint8_t> current(3 * static_cast<std::size_t>(width));
     std::vector<std::uint8_t> next(current.size());
     ReadRow(source, 0, current.data());
@@ -254,15 +301,15 @@ void MapWithDiffusion(const CxImage& source, CxImage& target, std::span<const Rg
                                                    pixel[2] - stored.red};
             const bool hasRight = x + 1 < width;
             if (hasRight) {
-                Spread(pixel + 3, 7, difference);
+                shares.Add(pixel + 3, 0, difference);
             }
             if (hasNext) {
                 if (x > 0) {
-                    Spread(above - 3, 2, difference);
+                    shares.Add(above - 3, 1, difference);
                 }
-                Spread(above, 4, difference);
+                shares.Add(above, 2, difference);
                 if (hasRight) {
-                    Spread(above + 3, 1, difference);
+                    shares.Add(above + 3, 3, difference);
                 }
             }
         }
