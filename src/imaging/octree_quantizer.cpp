@@ -73,12 +73,30 @@ bool COctreeQuantizer::AddPixels(const std::uint8_t* rows, int width, int height
         stride / 3 < static_cast<std::size_t>(width)) {
         return false;
     }
+    // Neighbouring pixels of a photo often agree in every bit the tree looks at and so end in
+    // the same leaf; the last leaf is remembered until a reduction changes the tree's shape
+    // (new nodes for other colours leave the path to it alone).
+    const std::uint32_t bits = 0xFFu << (8 - colorBits_) & 0xFFu;
+    const std::uint32_t keyMask = bits << 16 | bits << 8 | bits;
+    NodeIndex lastLeaf = 0;
+    std::uint32_t lastKey = 0;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* pixel = rows + static_cast<std::size_t>(y) * stride;
         for (int x = 0; x < width; ++x, pixel += 3) {
-            AddColor(pixel[2], pixel[1], pixel[0]);
+            const std::uint8_t red = pixel[2];
+            const std::uint8_t green = pixel[1];
+            const std::uint8_t blue = pixel[0];
+            const std::uint32_t key =
+                (std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue) & keyMask;
+            if (lastLeaf != 0 && key == lastKey) {
+                AddToLeaf(nodes_[lastLeaf], red, green, blue);
+                continue;
+            }
+            lastLeaf = AddColor(red, green, blue);
+            lastKey = key;
             while (leafCount_ > maxColors_) {
                 ReduceTree();
+                lastLeaf = 0;
             }
         }
     }
@@ -110,7 +128,8 @@ void COctreeQuantizer::FreeNode(NodeIndex index) {
     freeNodes_.push_back(index);
 }
 
-void COctreeQuantizer::AddColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+COctreeQuantizer::NodeIndex COctreeQuantizer::AddColor(std::uint8_t red, std::uint8_t green,
+                                                       std::uint8_t blue) {
     // The slot is re-read through the pool after NewNode, which may move the pool.
     NodeIndex index = root_;
     if (index == 0) {
@@ -119,11 +138,8 @@ void COctreeQuantizer::AddColor(std::uint8_t red, std::uint8_t green, std::uint8
     for (int level = 0;; ++level) {
         Node& node = nodes_[index];
         if (node.leaf) {
-            ++node.pixelCount;
-            node.redSum += red;
-            node.greenSum += green;
-            node.blueSum += blue;
-            return;
+            AddToLeaf(node, red, green, blue);
+            return index;
         }
         const int octant = Octant(red, green, blue, level);
         NodeIndex child = node.children[static_cast<std::size_t>(octant)];

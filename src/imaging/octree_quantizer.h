@@ -68,7 +68,14 @@ private:
         bool leaf = false;
     };
 
-    void AddColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // Adds a colour and returns the leaf it went to.
+    NodeIndex AddColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    static void AddToLeaf(Node& leaf, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+        ++leaf.pixelCount;
+        leaf.redSum += red;
+        leaf.greenSum += green;
+        leaf.blueSum += blue;
+    }
     NodeIndex NewNode(int level);
     void FreeNode(NodeIndex index);
     void ReduceTree();
