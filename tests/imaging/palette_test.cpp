@@ -152,6 +152,13 @@ std::vector<QuantizerCase> QuantizerCases() {
     cases.push_back(
         {"OneColourAllowed", {Grey(10), Grey(20), Grey(255), Grey(3)}, 1, 7, {Grey(72)}});
     cases.push_back({"NoColourAllowedCountsAsOne", {Grey(10), Grey(20)}, 0, 7, {Grey(15)}});
+    // The second pixel folds the whole tree into the root; the same colour again must still
+    // count there, where the leaf it first reached no longer is: (0 + 3 * 200) / 4.
+    cases.push_back({"PixelsAfterAReductionStillCount",
+                     {Grey(0), Grey(200), Grey(200), Grey(200)},
+                     1,
+                     7,
+                     {Grey(150)}});
     // A byte has 8 bits to split on; more requested counts as 8, so bit 0 splits.
     cases.push_back(
         {"ColourBitsAboveEightCountAsEight", {Red(101), Red(100)}, 256, 12, {Red(100), Red(101)}});
