@@ -30,8 +30,9 @@ public:
 
     // Adds every pixel of a 24-bit device-independent bitmap held in memory: a 40-byte
     // information header, then the rows, each padded to a multiple of four bytes. The bytes
-    // come from outside, so anything else (another header size, another depth, compression, a
-    // size of zero or less, rows running past the end) is refused with false and adds nothing.
+    // come from outside, so anything else (another header size, another depth, planes other
+    // than 1, compression, a colour table, a size of zero or less, rows running past the end,
+    // the last row's padding included) is refused with false and adds nothing.
     // A negative height (rows stored from the top) is refused too: the rows' order changes the
     // palette, and this reader promises the platform's bottom-up order.
     bool AddPicture(std::span<const std::uint8_t> dib);

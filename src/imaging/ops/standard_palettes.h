@@ -13,6 +13,8 @@
 //   102, 153, 204, 255 (entry 10 + 36 r + 6 g + b for the level numbers r, g, b), and entries
 //   226..245 twenty grey levels that the cube lacks: four evenly spaced between each pair of
 //   neighbouring cube greys (10, 20, 31, 41, 61, ..., 235, 245), for smoother grey ramps.
+//   The cube repeats black, white and the six pure colours of the upper end; as the lowest
+//   index wins a tie, pixels of those colours take the cube's entry (pure white 225).
 
 #include "document/geometry.h"
 
@@ -75,5 +77,6 @@ inline constexpr std::array<RgbQuad, 256> MakeStandard256() {
 }
 
 inline constexpr std::array<RgbQuad, 256> kStandard256 = MakeStandard256();
+static_assert(kStandard256[255] == RgbQuad{255, 255, 255, 0});
 
 }  // namespace pagemoor::palettes
