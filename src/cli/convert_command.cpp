@@ -19,12 +19,11 @@ int RunConvert(const Arguments& args, Context& context) {
     const std::vector<std::string>& ops = found == args.options.end() ? none : found->second;
 
     // Wrong operation texts are usage errors, found before any work is done.
+    std::vector<PictureOp> parsed;
     for (const std::string& op : ops) {
-        CxImage empty;
-        bool usage = false;
-        const std::string problem = ApplyPictureOp(op, empty, usage);
-        if (usage) {
-            return context.Usage("--op " + op + ": " + problem);
+        parsed.push_back(ParsePictureOp(op));
+        if (!parsed.back().usage.empty()) {
+            return context.Usage("--op " + op + ": " + parsed.back().usage);
         }
     }
 
@@ -34,14 +33,10 @@ int RunConvert(const Arguments& args, Context& context) {
     if (!image.Load(in, inFormat)) {
         return context.Fail(image.GetLastError());
     }
-    for (const std::string& op : ops) {
-        bool usage = false;
-        const std::string problem = ApplyPictureOp(op, image, usage);
-        if (usage) {
-            return context.Usage("--op " + op + ": " + problem);
-        }
-        if (!problem.empty()) {
-            return context.Fail(problem);
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        if (!parsed[i].apply(image)) {
+            const std::string& op = ops[i];
+            return context.Fail(op.substr(0, op.find('=')) + ": " + image.GetLastError());
         }
     }
     if (!image.Save(out, outFormat)) {

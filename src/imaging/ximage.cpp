@@ -106,6 +106,19 @@ void CxImage::CopyInfo(const CxImage& from) {
     exifOrientation_ = from.exifOrientation_;
 }
 
+void CxImage::CarryPlanesAndInfo(const CxImage& from) {
+    alpha_ = from.alpha_;
+    selection_ = from.selection_;
+    CopyInfo(from);
+    if (bpp_ == 24 && from.bpp_ <= 8 && from.transIndex_ >= 0) {
+        // A true-colour picture is transparent where it has the transparent colour.
+        RgbQuad color = from.GetPaletteColor(static_cast<int>(from.transIndex_));
+        color.reserved = 0;
+        transColor_ = color;
+    }
+    error_ = from.error_;
+}
+
 bool CxImage::Fail(std::string message) {
     error_ = std::move(message);
     return false;

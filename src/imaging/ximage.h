@@ -227,6 +227,11 @@ public:
     // transparency, opacity, type and declared orientation, and its palette when both have the
     // same depth.
     void CopyInfo(const CxImage& from);
+    // For operations that build a picture of the same size at another depth: takes over the
+    // other picture's alpha and selection planes and its information as CopyInfo does; a
+    // transparent index of a palette picture becomes the transparent colour of a true-colour
+    // one and the error message is kept.
+    void CarryPlanesAndInfo(const CxImage& from);
     // For decoders and operations: sets the stored type and the declared orientation.
     void SetType(ImageFormat format) { type_ = format; }
     void SetExifOrientation(int orientation) { exifOrientation_ = orientation; }

@@ -1,5 +1,6 @@
 // info and convert, run as a user runs them, checked against ImageMagick.
 
+#include "imaging/picture_commands.h"
 #include "support/files.h"
 #include "support/pictures.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace pagemoor {
 namespace {
@@ -110,6 +112,186 @@ TEST_F(PictureCommands, ConvertFailuresLeaveTheTargetAlone) {
     }
     EXPECT_EQ(test::ReadBytes(folder_ / "keep.png"), "precious");
     EXPECT_EQ(test::ReadBytes(folder_ / "keep.wmf"), "precious");
+}
+
+// Every operation of convert, run by the program, gives the bytes of the same kit call or
+// editor command run here on the same picture and saved the same way.
+TEST_F(PictureCommands, EveryOperationRunsTheEditorsCommand) {
+    ASSERT_TRUE(
+        test::Magick("-size 21x13 plasma:fractal -seed 9 -type TrueColor bmp3:" + S("in.bmp")));
+    ASSERT_TRUE(test::Magick("-size 21x13 gradient:white-black bmp3:" + S("alpha.bmp")));
+    const std::string in = S("in.bmp");
+    const std::string combine = in + "," + in + "," + in + "," + S("alpha.bmp") + ",1";
+    const struct {
+        std::string op;
+        std::function<bool(CxImage&)> expected;
+    } cases[] = {
+        {"negative",
+         [](CxImage& i) {
+             return i.Negative();
+         }},
+        {"grayscale",
+         [](CxImage& i) {
+             return i.GrayScale();
+         }},
+        {"dither=0",
+         [](CxImage& i) {
+             return i.Dither(0);
+         }},
+        {"dither=1",
+         [](CxImage& i) {
+             return i.Dither(1);
+         }},
+        {"decrease-bpp=4",
+         [](CxImage& i) {
+             return DecreaseBppCommand(i, 4, false, false);
+         }},
+        {"decrease-bpp=8,optimized,diffuse",
+         [](CxImage& i) {
+             return DecreaseBppCommand(i, 8, true, true);
+         }},
+        {"decrease-bpp=1,diffuse",
+         [](CxImage& i) {
+             return DecreaseBppCommand(i, 1, true, false);
+         }},
+        {"increase-bpp=24",
+         [](CxImage& i) {
+             return i.IncreaseBpp(24);
+         }},
+        {"threshold=100",
+         [](CxImage& i) {
+             return i.Threshold(100);
+         }},
+        {"colorize=12,50",
+         [](CxImage& i) {
+             return i.Colorize(12, 50);
+         }},
+        {"shift-rgb=50,0,-50",
+         [](CxImage& i) {
+             return i.ShiftRGB(50, 0, -50);
+         }},
+        {"gamma=1.23",
+         [](CxImage& i) {
+             return i.Gamma(1.23f);
+         }},
+        {"lighten",
+         [](CxImage& i) {
+             return i.Light(20, 0);
+         }},
+        {"darken",
+         [](CxImage& i) {
+             return i.Light(-20, 0);
+         }},
+        {"contrast",
+         [](CxImage& i) {
+             return i.Light(0, 120);
+         }},
+        {"light=-7,30",
+         [](CxImage& i) {
+             return i.Light(-7, 30);
+         }},
+        {"noise=50",
+         [](CxImage& i) {
+             return i.Noise(50);
+         }},
+        {"median=3",
+         [](CxImage& i) {
+             return i.Median(3);
+         }},
+        {"erode=2",
+         [](CxImage& i) {
+             return i.Erode(2);
+         }},
+        {"dilate=2",
+         [](CxImage& i) {
+             return i.Dilate(2);
+         }},
+        {"blur",
+         [](CxImage& i) {
+             return ApplyConvolution(i, Convolution::Blur);
+         }},
+        {"soften",
+         [](CxImage& i) {
+             return ApplyConvolution(i, Convolution::Soften);
+         }},
+        {"sharpen",
+         [](CxImage& i) {
+             return ApplyConvolution(i, Convolution::Sharpen);
+         }},
+        {"edge",
+         [](CxImage& i) {
+             return ApplyConvolution(i, Convolution::Edge);
+         }},
+        {"emboss",
+         [](CxImage& i) {
+             return ApplyConvolution(i, Convolution::Emboss);
+         }},
+        {"pseudo-colors",
+         [](CxImage& i) {
+             return PseudoColors(i);
+         }},
+        {"repair=0.25,2,1",
+         [](CxImage& i) {
+             return i.Repair(0.25f, 2, 1);
+         }},
+        {"combine=" + combine,
+         [&](CxImage& i) {
+             return CombineFromFiles(i, {in, in, in, S("alpha.bmp"), 1});
+         }},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome =
+            RunCli({"convert", Q("in.bmp"), Q("out.bmp"), "--op", QString::fromStdString(c.op)});
+        ASSERT_EQ(outcome.status, 0) << c.op << ": " << outcome.err;
+        // The program's noise starts from the generator's first value, as a fresh process does.
+        CxImage::SeedNoise(1);
+        CxImage image(in, ImageFormat::Bmp);
+        ASSERT_TRUE(c.expected(image)) << c.op << ": " << image.GetLastError();
+        ASSERT_TRUE(image.Save(S("expected.bmp"), ImageFormat::Bmp));
+        EXPECT_EQ(test::ReadBytes(folder_ / "out.bmp"), test::ReadBytes(folder_ / "expected.bmp"))
+            << c.op;
+    }
+}
+
+TEST_F(PictureCommands, OperationValuesOutsideTheEditorsRangesAreUsageErrors) {
+    ASSERT_TRUE(test::Magick("-size 4x4 gradient: -type TrueColor bmp3:" + S("in.bmp")));
+    for (const char* op : {"dither=2",
+                           "decrease-bpp=3",
+                           "decrease-bpp=8,fancy",
+                           "decrease-bpp=8,diffuse,diffuse",
+                           "increase-bpp=1",
+                           "threshold=256",
+                           "colorize=1",
+                           "colorize=1,256",
+                           "shift-rgb=1,2",
+                           "gamma=x",
+                           "light=1",
+                           "noise=",
+                           "median=0",
+                           "erode=65",
+                           "repair=0.25,0,0",
+                           "repair=0.25,51,0",
+                           "repair=0.25,2,5",
+                           "combine=a.png,b.png,0",
+                           "combine=a,b,c,x",
+                           "grayscale=1",
+                           "blur=3"}) {
+        const Outcome outcome = RunCli({"convert", Q("in.bmp"), Q("out.bmp"), "--op", op});
+        EXPECT_EQ(outcome.status, 2) << op << ": " << outcome.err;
+        EXPECT_FALSE(std::filesystem::exists(folder_ / "out.bmp")) << op;
+    }
+}
+
+TEST_F(PictureCommands, CombineFromAFileWithoutAPictureTypeFails) {
+    ASSERT_TRUE(test::Magick("-size 4x4 gradient: -type TrueColor bmp3:" + S("in.bmp")));
+    test::WriteBytes(folder_ / "notes.txt", "not a picture");
+    const std::string op =
+        "combine=" + S("in.bmp") + "," + S("notes.txt") + "," + S("in.bmp") + ",0";
+    const Outcome outcome =
+        RunCli({"convert", Q("in.bmp"), Q("out.bmp"), "--op", QString::fromStdString(op)});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("notes.txt"), std::string::npos) << outcome.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.bmp"));
 }
 
 }  // namespace

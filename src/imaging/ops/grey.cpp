@@ -57,15 +57,16 @@ bool CxImage::GrayScale() {
             GreyRow(*this, y, paletteGrey, grey.GetBits(y));
         }
     });
-    grey.alpha_ = alpha_;
-    grey.selection_ = selection_;
-    grey.CopyInfo(*this);
-    // Create gave the grey palette; the transparent pixels keep theirs under their grey value.
+    grey.CarryPlanesAndInfo(*this);
+    for (int i = 0; i < 256; ++i) {
+        const auto level = static_cast<std::uint8_t>(i);
+        grey.palette_[static_cast<std::size_t>(i)] = RgbQuad{level, level, level, 0};
+    }
+    // The transparent pixels keep their transparency under their grey value.
     if (transIndex_ >= 0) {
         grey.transIndex_ = bpp_ == 24 ? Luminance(transColor_)
                                       : Luminance(GetPaletteColor(static_cast<int>(transIndex_)));
     }
-    grey.error_ = error_;
     Swap(grey);
     return true;
 }
@@ -92,12 +93,9 @@ bool CxImage::Threshold(std::uint8_t level) {
             }
         }
     });
-    black.alpha_ = alpha_;
-    black.selection_ = selection_;
-    black.CopyInfo(*this);
+    black.CarryPlanesAndInfo(*this);
     // Black and white have no room for the old transparent colour.
     black.transIndex_ = -1;
-    black.error_ = error_;
     Swap(black);
     return true;
 }

@@ -38,21 +38,11 @@ bool CxImage::IncreaseBpp(int bitsPerPixel) {
             }
         }
     }
-    raised.alpha_ = alpha_;
-    raised.selection_ = selection_;
-    raised.CopyInfo(*this);
-    if (bitsPerPixel == 24) {
-        // A true-colour picture is transparent where it has the transparent colour.
-        if (transIndex_ >= 0) {
-            RgbQuad color = GetPaletteColor(static_cast<int>(transIndex_));
-            color.reserved = 0;
-            raised.transColor_ = color;
-        }
-    } else {
+    raised.CarryPlanesAndInfo(*this);
+    if (bitsPerPixel != 24) {
         // The new entries are black.
         raised.SetPalette(palette_);
     }
-    raised.error_ = error_;
     Swap(raised);
     return true;
 }
