@@ -1,24 +1,14 @@
-// Palettes on a 12-megapixel photo (4000 x 3000, 24 bits): building an optimised palette with
-// the octree quantizer, reducing the depth with and without error diffusion, and dithering.
-// The picture is generated: smooth colour gradients with fine texture, so neither constant areas
-// nor pure noise flatter a path. Set PAGEMOOR_BENCH_PHOTO to a 24-bit BMP file to run every case
-// on that picture instead (to compare with another tool on the same real photo).
+// Palettes on a 12-megapixel photo: building an optimised palette with the octree quantizer,
+// reducing the depth with and without error diffusion, and dithering.
 //
 // BM_EditorOptimizedDiffused8 is what the editor does for "Decrease Bpp" with 8 bits, optimized
 // palette and error diffusion; BM_BmpOptimizedDiffused8 adds reading and writing the BMP bytes,
 // to compare with a file-to-file tool.
 
-#include "imaging/image_format.h"
+#include "bench_photo.h"
 #include "imaging/octree_quantizer.h"
-#include "imaging/ximage.h"
+#include "imaging/picture_commands.h"
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -27,44 +17,9 @@ using pagemoor::COctreeQuantizer;
 using pagemoor::CxImage;
 using pagemoor::ImageFormat;
 using pagemoor::RgbQuad;
-
-CxImage GeneratedPhoto() {
-    CxImage image;
-    image.Create(4000, 3000, 24);
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < 3000; ++y) {
-        std::uint8_t* row = image.GetBits(y);
-        for (int x = 0; x < 4000; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int grain = static_cast<int>(noise >> 28) - 8;
-            const double wave = std::sin(x * 0.003) * std::cos(y * 0.004);
-            row[3 * x] = static_cast<std::uint8_t>(
-                std::clamp(static_cast<int>(128 + 100 * wave) + grain, 0, 255));
-            row[3 * x + 1] = static_cast<std::uint8_t>((x / 16 + y / 12) % 256);
-            row[3 * x + 2] = static_cast<std::uint8_t>(std::clamp(y * 255 / 3000 + grain, 0, 255));
-        }
-    }
-    return image;
-}
-
-const CxImage& Photo() {
-    static const CxImage photo = [] {
-        if (const char* path = std::getenv("PAGEMOOR_BENCH_PHOTO")) {
-            CxImage image;
-            if (image.Load(path, ImageFormat::Bmp) && image.IncreaseBpp(24)) {
-                return image;
-            }
-            std::fprintf(stderr, "cannot read %s: %s; using the generated photo\n", path,
-                         image.GetLastError().c_str());
-        }
-        return GeneratedPhoto();
-    }();
-    return photo;
-}
-
-std::int64_t PhotoPixels() {
-    return std::int64_t{Photo().GetWidth()} * Photo().GetHeight();
-}
+using pagemoor::bench::Photo;
+using pagemoor::bench::PhotoPixels;
+using pagemoor::bench::Run;
 
 // What the editor does for an optimised palette: 7 colour bits, the picture's own rows.
 std::vector<RgbQuad> Quantize(const CxImage& image, std::uint32_t colors) {
@@ -78,22 +33,6 @@ std::vector<RgbQuad> Quantize(const CxImage& image, std::uint32_t colors) {
 const std::vector<RgbQuad>& PhotoPalette() {
     static const std::vector<RgbQuad> palette = Quantize(Photo(), 256);
     return palette;
-}
-
-template <typename Op>
-void Run(benchmark::State& state, Op op) {
-    const CxImage& photo = Photo();
-    for (auto _ : state) {
-        state.PauseTiming();
-        CxImage image = photo;
-        state.ResumeTiming();
-        if (!op(image)) {
-            state.SkipWithError("the operation failed");
-            break;
-        }
-        benchmark::DoNotOptimize(image.GetBits());
-    }
-    state.SetItemsProcessed(state.iterations() * PhotoPixels());
 }
 
 void BM_Octree256(benchmark::State& state) {
@@ -140,11 +79,7 @@ BENCHMARK(BM_Dither1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The editor's whole command: depth 24 first, then the palette from the picture, then the
 // reduction with diffusion.
 bool OptimizedDiffused8(CxImage& image) {
-    if (!image.IncreaseBpp(24)) {
-        return false;
-    }
-    const std::vector<RgbQuad> palette = Quantize(image, 256);
-    return image.DecreaseBpp(8, true, palette);
+    return pagemoor::DecreaseBppCommand(image, 8, true, true);
 }
 
 void BM_EditorOptimizedDiffused8(benchmark::State& state) {

@@ -41,8 +41,9 @@ const Codec* CodecFor(ImageFormat format) {
     return nullptr;
 }
 
-// Reads a whole regular file, refusing folders, devices and files beyond the limit.
-bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& out,
+// Reads a whole regular file, refusing folders, devices and files beyond the limit. The bytes
+// go to plane memory, which large files fill without a pass of clearing and with few faults.
+bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, PlaneBytes& out,
                    std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
@@ -125,7 +126,7 @@ bool TryDecode(const Codec& codec, codecs::Bytes bytes, const DecodeOptions& opt
 
 bool CxImage::Load(const std::string& path, ImageFormat format, const DecodeOptions& options) {
     Destroy();
-    std::vector<std::uint8_t> bytes;
+    PlaneBytes bytes;
     std::string error;
     if (!ReadWholeFile(path, options.limits.maxFileBytes, bytes, error)) {
         return Fail(error);

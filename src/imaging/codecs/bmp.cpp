@@ -429,6 +429,9 @@ bool EncodeBmp(const CxImage& image, std::vector<std::uint8_t>& out, std::string
         error = "the picture is too large for a BMP file";
         return false;
     }
+    // One allocation for the whole file: growing a buffer of tens of megabytes step by step
+    // costs more than writing it.
+    out.reserve(out.size() + offBits + pixelBytes);
     ByteWriter writer(out);
     writer.U8('B');
     writer.U8('M');
