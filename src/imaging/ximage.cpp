@@ -109,6 +109,10 @@ void CxImage::CopyInfo(const CxImage& from) {
 void CxImage::CarryPlanesAndInfo(const CxImage& from) {
     alpha_ = from.alpha_;
     selection_ = from.selection_;
+    CarryInfo(from);
+}
+
+void CxImage::CarryInfo(const CxImage& from) {
     CopyInfo(from);
     if (bpp_ == 24 && from.bpp_ <= 8 && from.transIndex_ >= 0) {
         // A true-colour picture is transparent where it has the transparent colour.

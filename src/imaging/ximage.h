@@ -232,6 +232,8 @@ public:
     // transparent index of a palette picture becomes the transparent colour of a true-colour
     // one and the error message is kept.
     void CarryPlanesAndInfo(const CxImage& from);
+    // The same without the planes, for operations that change the size too.
+    void CarryInfo(const CxImage& from);
     // For decoders and operations: sets the stored type and the declared orientation.
     void SetType(ImageFormat format) { type_ = format; }
     void SetExifOrientation(int orientation) { exifOrientation_ = orientation; }

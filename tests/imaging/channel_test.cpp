@@ -18,14 +18,8 @@
 namespace pagemoor {
 namespace {
 
-RgbQuad Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return RgbQuad{blue, green, red, 0};
-}
-
-std::string Show(RgbQuad q) {
-    return "(" + std::to_string(q.red) + ", " + std::to_string(q.green) + ", " +
-           std::to_string(q.blue) + ")";
-}
+using test::Rgb;
+using test::Show;
 
 // An 8-bit channel picture whose pixel indexes are index(x, y); its palette is all black, so
 // that only the indexes can carry the values.

@@ -18,15 +18,8 @@
 namespace pagemoor {
 namespace {
 
-RgbQuad Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return RgbQuad{blue, green, red, 0};
-}
-
-// A colour or a triple of components as "(first, second, third)", red first.
-std::string Show(RgbQuad q) {
-    return "(" + std::to_string(q.red) + ", " + std::to_string(q.green) + ", " +
-           std::to_string(q.blue) + ")";
-}
+using test::Rgb;
+using test::Show;
 
 // ---- Colour spaces -------------------------------------------------------------------------
 

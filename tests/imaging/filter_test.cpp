@@ -18,14 +18,9 @@
 namespace pagemoor {
 namespace {
 
-RgbQuad Rgb3(int red, int green, int blue) {
-    return RgbQuad{static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),
-                   static_cast<std::uint8_t>(red), 0};
-}
-
-RgbQuad Grey(int level) {
-    return Rgb3(level, level, level);
-}
+using test::Grey;
+using test::Indexes;
+using test::Rgb;
 
 CxImage Flat(int width, int height, RgbQuad color) {
     return test::MakePicture(width, height, 24, [color](int, int) { return color; });
@@ -38,16 +33,6 @@ CxImage PalettePicture(std::vector<RgbQuad> colors, int width = 5, int height = 
     });
     image.SetPalette(colors);
     return image;
-}
-
-std::vector<int> Indexes(const CxImage& image) {
-    std::vector<int> indexes;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            indexes.push_back(image.GetPixelIndex(x, y));
-        }
-    }
-    return indexes;
 }
 
 bool SameColors(const CxImage& a, const CxImage& b) {
@@ -69,7 +54,7 @@ bool SameColors(const CxImage& a, const CxImage& b) {
 TEST(GrayScale, TrueColourBecomesTheLuminanceUnderTheGreyPalette) {
     // (200 * 306 + 100 * 601 + 50 * 117) >> 10 = 124 (127 150 / 1024 = 124.2).
     CxImage image = test::MakePicture(
-        2, 1, 24, [](int x, int) { return x == 0 ? Rgb3(200, 100, 50) : Rgb3(255, 255, 255); });
+        2, 1, 24, [](int x, int) { return x == 0 ? Rgb(200, 100, 50) : Rgb(255, 255, 255); });
     ASSERT_TRUE(image.GrayScale());
     EXPECT_EQ(image.GetBpp(), 8);
     EXPECT_TRUE(image.IsGrayScale());
@@ -167,24 +152,24 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelCase{"Lighten", [](CxImage& i) { return i.Light(20, 0); }, Grey(100), Grey(120)},
         ChannelCase{"Darken", [](CxImage& i) { return i.Light(-20, 0); }, Grey(10), Grey(0)},
         // k = 2.2: trunc(2.2 * -28 + 128) = 66 and trunc(2.2 * 27 + 128) = 187.
-        ChannelCase{"Contrast", [](CxImage& i) { return i.Light(0, 120); }, Rgb3(100, 155, 250),
-                    Rgb3(66, 187, 255)},
+        ChannelCase{"Contrast", [](CxImage& i) { return i.Light(0, 120); }, Rgb(100, 155, 250),
+                    Rgb(66, 187, 255)},
         // 255 * (128 / 255)^(1 / 1.23) = 145.6; the ends stay.
-        ChannelCase{"Gamma", [](CxImage& i) { return i.Gamma(1.23f); }, Rgb3(128, 0, 255),
-                    Rgb3(145, 0, 255)},
-        ChannelCase{"ShiftRgb", [](CxImage& i) { return i.ShiftRGB(50, 0, -50); }, Rgb3(250, 7, 30),
-                    Rgb3(255, 7, 0)},
+        ChannelCase{"Gamma", [](CxImage& i) { return i.Gamma(1.23f); }, Rgb(128, 0, 255),
+                    Rgb(145, 0, 255)},
+        ChannelCase{"ShiftRgb", [](CxImage& i) { return i.ShiftRGB(50, 0, -50); }, Rgb(250, 7, 30),
+                    Rgb(255, 7, 0)},
         ChannelCase{"ShiftRgbHugeAmounts",
                     [](CxImage& i) {
                         return i.ShiftRGB(std::numeric_limits<int>::max(), 0,
                                           std::numeric_limits<int>::min());
                     },
-                    Rgb3(1, 7, 254), Rgb3(255, 7, 0)},
+                    Rgb(1, 7, 254), Rgb(255, 7, 0)},
         ChannelCase{"LightHugeContrast",
                     [](CxImage& i) { return i.Light(0, std::numeric_limits<int>::max()); },
-                    Rgb3(100, 128, 200), Rgb3(0, 128, 255)},
-        ChannelCase{"Negative", [](CxImage& i) { return i.Negative(); }, Rgb3(0, 100, 255),
-                    Rgb3(255, 155, 0)}),
+                    Rgb(100, 128, 200), Rgb(0, 128, 255)},
+        ChannelCase{"Negative", [](CxImage& i) { return i.Negative(); }, Rgb(0, 100, 255),
+                    Rgb(255, 155, 0)}),
     test::CaseName());
 
 TEST(Gamma, RefusesCorrectionsThatAreNotAboveZero) {
@@ -208,7 +193,7 @@ TEST(Noise, FollowsTheClassicRandomSequenceChannelByChannel) {
     CxImage::SeedNoise(1);
     CxImage image = Flat(1, 1, Grey(100));
     ASSERT_TRUE(image.Noise(50));
-    EXPECT_EQ(image.GetPixelColor(0, 0), Rgb3(76, 103, 85));
+    EXPECT_EQ(image.GetPixelColor(0, 0), Rgb(76, 103, 85));
 
     CxImage::SeedNoise(1);
     CxImage quiet = Flat(4, 3, Grey(9));
@@ -339,11 +324,11 @@ TEST(Median, TakesTheWholeColourOfMiddleLuminance) {
     // channels.
     CxImage image =
         test::MakePicture(3, 3, 24, [](int x, int y) { return Grey(20 * (x + 3 * y)); });
-    image.SetPixelColor(1, 1, Rgb3(255, 0, 0));  // luminance 76
+    image.SetPixelColor(1, 1, Rgb(255, 0, 0));  // luminance 76
     ASSERT_TRUE(image.Median(3));
     // Window of (1, 1): greys 0, 20, 40, 60, 100, 120, 140, 160 and the red of 76: the fifth
     // smallest is the red.
-    EXPECT_EQ(image.GetPixelColor(1, 1), Rgb3(255, 0, 0));
+    EXPECT_EQ(image.GetPixelColor(1, 1), Rgb(255, 0, 0));
 }
 
 // The definitions read literally: every window position through GetPixelColor, whose outside
@@ -394,7 +379,7 @@ TEST_P(WindowFilter, MatchesItsDefinitionAtEveryDepthAndThreadCount) {
             CxImage in = test::PatternPicture(23, 11, bpp);
             if (transparent) {
                 in.SetTransIndex(1);
-                in.SetTransColor(Rgb3(1, 2, 3));
+                in.SetTransColor(Rgb(1, 2, 3));
             }
             CxImage expected;
             ASSERT_TRUE(expected.Create(23, 11, 24));

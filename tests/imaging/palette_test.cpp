@@ -20,16 +20,15 @@
 namespace pagemoor {
 namespace {
 
+using test::Grey;
+using test::Indexes;
+
 using test::Decorated;
 using test::ExpectIdentical;
 
 RgbQuad Bgr(int blue, int green, int red) {
     return RgbQuad{static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),
                    static_cast<std::uint8_t>(red), 0};
-}
-
-RgbQuad Grey(int level) {
-    return Bgr(level, level, level);
 }
 
 RgbQuad Red(int level) {
@@ -295,17 +294,6 @@ TEST(QuantizerTest, ReadsAWellFormedDibWithPaddedRows) {
 
 // ---------------------------------------------------------------------------------------------
 // Depth reduction.
-
-// The palette indexes of a picture, row 0 (the bottom row) first.
-std::vector<int> Indexes(const CxImage& image) {
-    std::vector<int> indexes;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            indexes.push_back(image.GetPixelIndex(x, y));
-        }
-    }
-    return indexes;
-}
 
 // A picture of the given colours, row 0 first, as true colour or as an 8-bit palette picture
 // whose palette holds those colours (one entry per pixel, in order).

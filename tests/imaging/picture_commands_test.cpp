@@ -9,10 +9,7 @@
 namespace pagemoor {
 namespace {
 
-RgbQuad Rgb3(int red, int green, int blue) {
-    return RgbQuad{static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),
-                   static_cast<std::uint8_t>(red), 0};
-}
+using test::Rgb;
 
 TEST(ResampleByFactor, TruncatesTheScaledSize) {
     const struct {
@@ -34,7 +31,7 @@ TEST(ResampleByFactor, TruncatesTheScaledSize) {
 
 TEST(DecreaseBppCommand, OptimizedPaletteHoldsTheColoursFoundThenBlack) {
     // Three colours, in octant order in the table: dark blue, green, white.
-    const RgbQuad colors[3] = {Rgb3(0, 0, 100), Rgb3(0, 200, 0), Rgb3(255, 255, 255)};
+    const RgbQuad colors[3] = {Rgb(0, 0, 100), Rgb(0, 200, 0), Rgb(255, 255, 255)};
     for (const int sourceBpp : {24, 4}) {
         CxImage image = test::MakePicture(6, 4, sourceBpp, [&](int x, int y) {
             return sourceBpp == 24 ? colors[(x + y) % 3]
@@ -87,14 +84,14 @@ TEST(PseudoColors, TurnsAColourPictureGreyFirst) {
     // The hue palette's entry 0 is hue 0 at saturation 240 and lightness 120: m2 = 0.4706 *
     // 1.9412 = 0.9135 and m1 = 0.0277, so red trunc(0.9135 * 255) = 232 and green = blue = 7.
     CxImage colour = test::MakePicture(3, 1, 24, [](int x, int) {
-        return x == 0 ? Rgb3(0, 0, 0) : x == 1 ? Rgb3(200, 100, 50) : Rgb3(255, 255, 255);
+        return x == 0 ? Rgb(0, 0, 0) : x == 1 ? Rgb(200, 100, 50) : Rgb(255, 255, 255);
     });
     ASSERT_TRUE(PseudoColors(colour));
     EXPECT_EQ(colour.GetBpp(), 8);
     EXPECT_EQ(colour.GetPixelIndex(0, 0), 0);
     EXPECT_EQ(colour.GetPixelIndex(1, 0), 124);  // the luminance of (200, 100, 50)
     EXPECT_EQ(colour.GetPixelIndex(2, 0), 255);
-    EXPECT_EQ(colour.GetPaletteColor(0), Rgb3(232, 7, 7));
+    EXPECT_EQ(colour.GetPaletteColor(0), Rgb(232, 7, 7));
     EXPECT_FALSE(colour.IsGrayScale());
 
     // A grey picture keeps its indexes and gets the same palette at once.
@@ -121,13 +118,13 @@ protected:
 
 TEST_F(CombineFromFilesTest, TakesOneChannelFromEachSource) {
     const std::string red =
-        Write("r.bmp", test::MakePicture(3, 2, 24, [](int, int) { return Rgb3(10, 200, 200); }));
+        Write("r.bmp", test::MakePicture(3, 2, 24, [](int, int) { return Rgb(10, 200, 200); }));
     const std::string green =
-        Write("g.bmp", test::MakePicture(3, 2, 24, [](int, int) { return Rgb3(200, 20, 200); }));
+        Write("g.bmp", test::MakePicture(3, 2, 24, [](int, int) { return Rgb(200, 20, 200); }));
     const std::string blue =
-        Write("b.bmp", test::MakePicture(3, 2, 24, [](int, int) { return Rgb3(200, 200, 30); }));
+        Write("b.bmp", test::MakePicture(3, 2, 24, [](int, int) { return Rgb(200, 200, 30); }));
     const std::string alpha = Write("a.bmp", test::MakePicture(3, 2, 24, [](int x, int) {
-                                        return Rgb3(x * 100, x * 100, x * 100);
+                                        return Rgb(x * 100, x * 100, x * 100);
                                     }));
     for (const bool withAlpha : {false, true}) {
         CxImage image = test::PatternPicture(9, 9, 8);
@@ -135,7 +132,7 @@ TEST_F(CombineFromFilesTest, TakesOneChannelFromEachSource) {
             << image.GetLastError();
         EXPECT_EQ(image.GetWidth(), 3);
         EXPECT_EQ(image.GetBpp(), 24);
-        EXPECT_EQ(image.GetPixelColor(1, 1, false), Rgb3(10, 20, 30));
+        EXPECT_EQ(image.GetPixelColor(1, 1, false), Rgb(10, 20, 30));
         EXPECT_EQ(image.AlphaIsValid(), withAlpha);
         if (withAlpha) {
             EXPECT_EQ(image.AlphaGet(2, 0), 200);
@@ -145,7 +142,7 @@ TEST_F(CombineFromFilesTest, TakesOneChannelFromEachSource) {
 
 TEST_F(CombineFromFilesTest, ASourceThatIsNoPictureLeavesThePicture) {
     const std::string good =
-        Write("good.bmp", test::MakePicture(2, 2, 24, [](int, int) { return Rgb3(1, 2, 3); }));
+        Write("good.bmp", test::MakePicture(2, 2, 24, [](int, int) { return Rgb(1, 2, 3); }));
     test::WriteBytes(folder_ / "notes.txt", "no picture");
     test::WriteBytes(folder_ / "broken.bmp", "BM broken");
     const std::string notes = (folder_ / "notes.txt").string();

@@ -32,6 +32,22 @@ struct RgbaPicture {
     }
 };
 
+// A colour from red, green and blue, each taken as a byte.
+inline RgbQuad Rgb(int red, int green, int blue) {
+    return RgbQuad{static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),
+                   static_cast<std::uint8_t>(red), 0};
+}
+
+inline RgbQuad Grey(int level) {
+    return Rgb(level, level, level);
+}
+
+// A colour, or a triple of components carried red first, as "(red, green, blue)".
+inline std::string Show(RgbQuad color) {
+    return "(" + std::to_string(color.red) + ", " + std::to_string(color.green) + ", " +
+           std::to_string(color.blue) + ")";
+}
+
 // A picture of width x height at bpp whose pixel (x, y) (y from the bottom) gets the value the
 // function gives: a palette index for palette pictures, a colour for true colour.
 inline CxImage MakePicture(int width, int height, int bpp,
@@ -69,6 +85,17 @@ inline CxImage PatternPicture(int width, int height, int bpp) {
                                          static_cast<std::uint8_t>(i * 13 + 100), 0});
     }
     return image;
+}
+
+// The palette indexes of a picture, row 0 (the bottom row) first.
+inline std::vector<int> Indexes(const CxImage& image) {
+    std::vector<int> indexes;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            indexes.push_back(image.GetPixelIndex(x, y));
+        }
+    }
+    return indexes;
 }
 
 // The kit's picture as RGBA from the top: alpha from the alpha plane, and 0 for pixels the

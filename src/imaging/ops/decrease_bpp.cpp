@@ -337,9 +337,7 @@ bool CxImage::DecreaseBpp(int bitsPerPixel, bool errorDiffusion, std::span<const
     } else {
         MapIndependently(*this, reduced, colors);
     }
-    reduced.alpha_ = alpha_;
-    reduced.selection_ = selection_;
-    reduced.CopyInfo(*this);
+    reduced.CarryPlanesAndInfo(*this);
     reduced.SetPalette(colors);
     // The transparent colour survives as the entry nearest to it. Pixels of that colour take
     // that entry too when they are not diffused; with diffusion, or when other colours share the
@@ -349,7 +347,6 @@ bool CxImage::DecreaseBpp(int bitsPerPixel, bool errorDiffusion, std::span<const
             bpp_ == 24 ? transColor_ : GetPaletteColor(static_cast<int>(transIndex_));
         reduced.transIndex_ = NearestColor(colors).Find(color.blue, color.green, color.red);
     }
-    reduced.error_ = error_;
     Swap(reduced);
     return true;
 }

@@ -104,13 +104,10 @@ bool CxImage::Dither(int method) {
     } else {
         Ordered(grey, black);
     }
-    black.alpha_ = alpha_;
-    black.selection_ = selection_;
-    black.CopyInfo(*this);
+    black.CarryPlanesAndInfo(*this);
     black.SetPalette(std::array<RgbQuad, 2>{RgbQuad{0, 0, 0, 0}, RgbQuad{255, 255, 255, 0}});
     // Black and white have no room for the old transparent colour.
     black.transIndex_ = -1;
-    black.error_ = error_;
     Swap(black);
     return true;
 }

@@ -102,16 +102,7 @@ bool CxImage::Repair(float radius, int iterations, int colorSpace) {
         return Fail(repaired.GetLastError());
     }
     // Same size, so the alpha plane and the selection carry over as they are.
-    repaired.alpha_ = alpha_;
-    repaired.selection_ = selection_;
-    repaired.CopyInfo(*this);
-    if (bpp_ <= 8 && transIndex_ >= 0) {
-        // A true-colour picture is transparent where it has the transparent colour.
-        RgbQuad color = GetPaletteColor(static_cast<int>(transIndex_));
-        color.reserved = 0;
-        repaired.transColor_ = color;
-    }
-    repaired.error_ = error_;
+    repaired.CarryPlanesAndInfo(*this);
     Swap(repaired);
     return true;
 }

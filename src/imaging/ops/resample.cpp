@@ -295,13 +295,7 @@ bool CxImage::Resample(int newWidth, int newHeight, int mode) {
             SmoothPlane<1>(width_, plane(selection_), across, down, resampled.selection_.data(),
                            static_cast<std::size_t>(newWidth));
         }
-        resampled.CopyInfo(*this);
-        if (bpp_ <= 8 && transIndex_ >= 0) {
-            // Now true colour: transparent where it has the transparent entry's colour.
-            RgbQuad color = GetPaletteColor(static_cast<int>(transIndex_));
-            color.reserved = 0;
-            resampled.transColor_ = color;
-        }
+        resampled.CarryInfo(*this);
     }
     resampled.error_ = error_;
     Swap(resampled);
