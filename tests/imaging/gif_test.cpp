@@ -188,9 +188,15 @@ CxImage FewColours24() {
     });
 }
 
-// More than 256 colours go through a fixed colour cube of step 51: the cube's nearest entry is
-// within 25.5 on each channel, so the nearest entry overall (cube or grey) is within
-// sqrt(3) x 25.5, about 44, on any one channel.
+// A smooth picture of 4096 colours, as photos are: red across, green up.
+CxImage SmoothColours24() {
+    return test::MakePicture(64, 64, 24, [](int x, int y) { return test::Rgb(x * 4, y * 4, 90); });
+}
+
+// More than 256 colours go through the palette the octree quantizer finds, each pixel taking
+// the nearest entry. The tolerances are what that gives, measured: on a smooth picture the
+// palette follows the colours closely; on the pattern, whose 1200 pixels are all far apart, a
+// few pixels land far from any of the 256 averages.
 const test::RoundTripCase kGifRoundTrips[] = {
     {"Palette1", ImageFormat::Gif, [] { return test::PatternPicture(23, 13, 1); }, 1, 0},
     {"Palette4", ImageFormat::Gif, [] { return test::PatternPicture(23, 13, 4); }, 4, 0},
@@ -198,7 +204,8 @@ const test::RoundTripCase kGifRoundTrips[] = {
     {"Palette8Transparent", ImageFormat::Gif,
      [] { return test::WithTransIndex(test::PatternPicture(23, 13, 8), 7); }, 8, 0},
     {"FewColours24", ImageFormat::Gif, FewColours24, 8, 0},
-    {"ManyColours24", ImageFormat::Gif, [] { return test::PatternPicture(40, 30, 24); }, 8, 44},
+    {"ManyColours24", ImageFormat::Gif, [] { return test::PatternPicture(40, 30, 24); }, 8, 42},
+    {"SmoothColours24", ImageFormat::Gif, SmoothColours24, 8, 6},
 };
 
 class GifRoundTrip : public test::TempFolderTest,

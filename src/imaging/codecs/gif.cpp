@@ -2,6 +2,7 @@
 // library's whole-file reader would decode every frame of an animation).
 
 #include "imaging/codecs/codecs.h"
+#include "imaging/octree_quantizer.h"
 #include "imaging/packed_pixels.h"
 
 #include <algorithm>
@@ -220,7 +221,7 @@ int WriteToMemory(GifFileType* gif, const GifByteType* data, int count) {
 }
 
 // Maps a 24-bit picture to at most 256 colours: its own colours when there are that few,
-// otherwise a fixed colour cube of 6 x 6 x 6 and 40 greys, each pixel taking the nearest.
+// otherwise an optimised palette; empty when there is no memory for the work.
 std::vector<std::uint8_t> IndexTrueColor(const CxImage& image, std::vector<RgbQuad>& palette) {
     const int width = image.GetWidth();
     const int height = image.GetHeight();
@@ -246,36 +247,20 @@ std::vector<std::uint8_t> IndexTrueColor(const CxImage& image, std::vector<RgbQu
     if (exact) {
         return indexes;
     }
-    palette.clear();
-    for (int r = 0; r < 6; ++r) {
-        for (int g = 0; g < 6; ++g) {
-            for (int b = 0; b < 6; ++b) {
-                palette.push_back(RgbQuad{static_cast<std::uint8_t>(b * 51),
-                                          static_cast<std::uint8_t>(g * 51),
-                                          static_cast<std::uint8_t>(r * 51), 0});
-            }
-        }
+    // More colours than a GIF holds: the palette the octree quantizer finds for the picture,
+    // as the editor's optimised reduction makes it, each pixel taking the nearest entry.
+    COctreeQuantizer quantizer(256, 7);
+    quantizer.AddPixels(image.GetBits(0), width, height, image.GetEffWidth());
+    palette.assign(256, RgbQuad{});
+    quantizer.WritePalette(palette);
+    palette.resize(std::max<std::size_t>(quantizer.GetLeafCount(), 2));
+    CxImage reduced(image, true, false, false);
+    if (!reduced.DecreaseBpp(8, false, palette)) {
+        return {};
     }
-    for (int i = 0; i < 40; ++i) {
-        const auto level = static_cast<std::uint8_t>((i + 1) * 255 / 41);
-        palette.push_back(RgbQuad{level, level, level, 0});
-    }
-    CxImage lookup;
-    lookup.Create(1, 1, 8);
-    lookup.SetPalette(palette);
-    std::unordered_map<std::uint32_t, std::uint8_t> nearest;
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = image.GetBits(y);
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t key = row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
-            auto found = nearest.find(key);
-            if (found == nearest.end()) {
-                const int index =
-                    lookup.GetNearestIndex(RgbQuad{row[3 * x], row[3 * x + 1], row[3 * x + 2], 0});
-                found = nearest.emplace(key, static_cast<std::uint8_t>(index)).first;
-            }
-            indexes[static_cast<std::size_t>(height - 1 - y) * width + x] = found->second;
-        }
+        std::copy_n(reduced.GetBits(y), width,
+                    indexes.begin() + static_cast<std::ptrdiff_t>(height - 1 - y) * width);
     }
     return indexes;
 }
@@ -308,6 +293,10 @@ bool EncodeGif(const CxImage& image, std::vector<std::uint8_t>& out, std::string
         transparent = image.GetTransIndex();
     } else {
         indexes = IndexTrueColor(image, palette);
+        if (indexes.empty()) {
+            error = "not enough memory to choose the picture's colours";
+            return false;
+        }
     }
     int size = 2;
     while (size < static_cast<int>(palette.size())) {
