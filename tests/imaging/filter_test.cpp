@@ -94,6 +94,14 @@ TEST(Threshold, GreyAboveTheLevelIsWhite) {
     EXPECT_EQ(Indexes(image), (std::vector<int>{0, 0, 1}));
 }
 
+TEST(Threshold, ReadsPalettePicturesThroughTheirPalette) {
+    // Pixels run through the entries 100, 200, 150: only 200 lies above the level.
+    CxImage image = PalettePicture({Grey(100), Grey(200), Grey(150)}, 3, 2);
+    ASSERT_TRUE(image.Threshold(150));
+    EXPECT_EQ(image.GetBpp(), 1);
+    EXPECT_EQ(Indexes(image), (std::vector<int>{0, 1, 0, 0, 1, 0}));
+}
+
 TEST(Threshold, OneBitPicturesStayAsTheyAre) {
     CxImage image = test::PatternPicture(9, 2, 1);
     const CxImage before = image;
