@@ -14,9 +14,9 @@ namespace pagemoor {
 namespace {
 
 // Rows from the bottom up, pixels left to right, on the grey rows themselves: a value below
-// 129 becomes black and one above white, and what that loses goes 7/16 to the next pixel of the
-// row and 3/16, 5/16 and 1/16 to the pixels below-left, below and below-right of it in the next
-// row up, each sum kept within 0..255. Shares that would leave the picture are dropped.
+// 129 becomes black and any other white, and what that loses goes 7/16 to the next pixel of the
+// row and 3/16, 5/16 and 1/16 to the pixels left of, at and right of it in the row above (the
+// next one done), each sum kept within 0..255. Shares that would leave the picture are dropped.
 void FloydSteinberg(CxImage& grey, CxImage& target) {
     const int width = grey.GetWidth();
     const int height = grey.GetHeight();
