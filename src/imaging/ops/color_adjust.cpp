@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace pagemoor {
 
@@ -15,11 +17,51 @@ using color_ops::Table;
 namespace color_ops {
 
 void ApplyTables(CxImage& image, const Table& red, const Table& green, const Table& blue) {
-    ForEachColor(image, [&](RgbQuad& color) {
-        color.red = red[color.red];
-        color.green = green[color.green];
-        color.blue = blue[color.blue];
-    });
+    if (image.GetBpp() <= 8) {
+        ForEachColor(image, [&](RgbQuad& color) {
+            color.red = red[color.red];
+            color.green = green[color.green];
+            color.blue = blue[color.blue];
+        });
+        return;
+    }
+    // The stored bytes of a row run blue, green, red; one table for all three (gamma,
+    // brightness, negative) maps them in one plain pass.
+    const bool same = red == green && green == blue;
+    const std::size_t bytes = 3 * static_cast<std::size_t>(image.GetWidth());
+    // With one table, pairs of bytes go through a table of every pair: half the lookups, and
+    // its 128 KB stay in the cache.
+    std::vector<std::uint16_t> pairs;
+    if (same) {
+        pairs.resize(65536);
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            pairs[i] = static_cast<std::uint16_t>(red[i & 0xFF] | red[i >> 8] << 8);
+        }
+    }
+    geometry::ForRowRanges(image.GetHeight(), static_cast<std::uint64_t>(image.GetWidth()),
+                           [&](int begin, int end) {
+                               for (int y = begin; y < end; ++y) {
+                                   std::uint8_t* row = image.GetBits(y);
+                                   if (same) {
+                                       std::size_t i = 0;
+                                       for (; i + 1 < bytes; i += 2) {
+                                           std::uint16_t pair;
+                                           std::memcpy(&pair, row + i, 2);
+                                           pair = pairs[pair];
+                                           std::memcpy(row + i, &pair, 2);
+                                       }
+                                       if (i < bytes) {
+                                           row[i] = red[row[i]];
+                                       }
+                                       continue;
+                                   }
+                                   for (std::size_t i = 0; i < bytes; i += 3) {
+                                       row[i] = blue[row[i]];
+                                       row[i + 1] = green[row[i + 1]];
+                                       row[i + 2] = red[row[i + 2]];
+                                   }
+                               }
+                           });
 }
 
 }  // namespace color_ops

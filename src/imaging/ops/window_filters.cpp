@@ -37,33 +37,47 @@ public:
             static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
         const RgbQuad outside = image.GetPixelColor(-1, -1, false);
         const std::uint8_t fill[3] = {outside.blue, outside.green, outside.red};
-        for (int c = 0; c < 3; ++c) {
-            planes_[c].assign(area, fill[c]);
-        }
         const int pictureWidth = image.GetWidth();
+        const int pictureHeight = image.GetHeight();
+        const int after = size - 1 - before_;
+        // Plane memory arrives without a clearing pass; only the border is filled here, the
+        // rest is the picture's.
+        for (int c = 0; c < 3; ++c) {
+            planes_[c] = PlaneBytes(area);
+            for (int y = -before_; y < pictureHeight + after; ++y) {
+                std::uint8_t* row = Row(c, y);
+                if (y < 0 || y >= pictureHeight) {
+                    std::fill_n(row, width_, fill[c]);
+                } else {
+                    std::fill_n(row, before_, fill[c]);
+                    std::fill_n(row + before_ + pictureWidth, after, fill[c]);
+                }
+            }
+        }
         const int bpp = image.GetBpp();
         const auto palette = image.GetPalette();
         geometry::ForRowRanges(
-            image.GetHeight(), static_cast<std::uint64_t>(pictureWidth), [&](int begin, int end) {
+            pictureHeight, static_cast<std::uint64_t>(pictureWidth), [&](int begin, int end) {
                 for (int y = begin; y < end; ++y) {
                     const std::uint8_t* source = image.GetBits(y);
                     std::uint8_t* blue = Row(0, y) + before_;
                     std::uint8_t* green = Row(1, y) + before_;
                     std::uint8_t* red = Row(2, y) + before_;
-                    for (int x = 0; x < pictureWidth; ++x) {
-                        if (bpp == 24) {
+                    if (bpp == 24) {
+                        for (int x = 0; x < pictureWidth; ++x) {
                             blue[x] = source[3 * x];
                             green[x] = source[3 * x + 1];
                             red[x] = source[3 * x + 2];
-                        } else {
-                            const auto index =
-                                static_cast<std::size_t>(packed::ReadIndex(source, x, bpp));
-                            const RgbQuad color =
-                                index < palette.size() ? palette[index] : RgbQuad{};
-                            blue[x] = color.blue;
-                            green[x] = color.green;
-                            red[x] = color.red;
                         }
+                        continue;
+                    }
+                    for (int x = 0; x < pictureWidth; ++x) {
+                        const auto index =
+                            static_cast<std::size_t>(packed::ReadIndex(source, x, bpp));
+                        const RgbQuad color = index < palette.size() ? palette[index] : RgbQuad{};
+                        blue[x] = color.blue;
+                        green[x] = color.green;
+                        red[x] = color.red;
                     }
                 }
             });
@@ -77,8 +91,8 @@ public:
     }
 
     // The luminance of every padded pixel, in the same layout.
-    std::vector<std::uint8_t> Luminances() const {
-        std::vector<std::uint8_t> luminance(planes_[0].size());
+    PlaneBytes Luminances() const {
+        PlaneBytes luminance(planes_[0].size());
         geometry::ForRowRanges(
             height_, static_cast<std::uint64_t>(width_), [&](int begin, int end) {
                 const std::size_t first =
@@ -103,7 +117,7 @@ private:
     int before_;
     int width_;
     int height_;
-    std::array<std::vector<std::uint8_t>, 3> planes_;
+    std::array<PlaneBytes, 3> planes_;
 };
 
 // Makes the true-colour result, fills its rows with fill(y, row) on the cores and swaps it in.
@@ -241,7 +255,7 @@ bool CxImage::Median(int size) {
         return false;
     }
     const PaddedPlanes planes(*this, size);
-    const std::vector<std::uint8_t> luminance = planes.Luminances();
+    const PlaneBytes luminance = planes.Luminances();
     const int width = width_;
     const int window = size * size;
     const auto luminanceRow = [&](int y, int ky) {
