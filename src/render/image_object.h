@@ -1,0 +1,30 @@
+#pragma once
+
+// Picture objects: their bounds, and the rotated drawing that pictures and page thumbnails share.
+
+#include "document/geometry.h"
+#include "document/page_objects.h"
+
+namespace pagemoor {
+
+class CxImage;
+class DeviceContext;
+
+// Degrees to radians with the constant the album's angles were always converted with.
+inline constexpr double kRadiansPerDegree = 0.017453292519444445;
+
+// The axis-parallel size of a width x height box turned by `degrees`; each product is truncated
+// toward zero before its absolute value is taken.
+CSize RotatedExtent(int width, int height, int degrees);
+
+// The rotated bounding box of the picture object in page units.
+CRect ImageObjectBounds(const CImageObject& object);
+
+// Draws `image` at (x, y) scaled to cx x cy and turned by `degrees` about nothing in particular:
+// (x, y) is the top-left corner of the turned picture's bounding box. Outside the turned outline
+// the target keeps its pixels exactly. The image is resampled and rotated in place when the angle
+// is not 0. False, drawing nothing, for a negative angle or when cx and cy are both 0.
+bool DrawRotatedPicture(DeviceContext& target, int x, int y, int cx, int cy, CxImage& image,
+                        int degrees);
+
+}  // namespace pagemoor

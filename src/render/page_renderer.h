@@ -1,0 +1,77 @@
+#pragma once
+
+// Drawing the pages of an album: the one path by which the canvas, the page-list miniatures,
+// thumbnails, printing and the exports draw a page.
+
+#include "document/album.h"
+#include "document/geometry.h"
+#include "imaging/image_format.h"
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace pagemoor {
+
+class CanvasObserver;
+class DeviceContext;
+class PictureCache;
+
+// Draws pages of one album. A renderer is cheap; make one per drawing thread. Thumbnails draw the
+// page they show through the same renderer, which keeps them from drawing a page inside itself.
+class PageRenderer {
+public:
+    // `canvas` is told when a drawing asks to be presented; none headless. Pictures come from
+    // `cache` (none: every drawing decodes its files again).
+    explicit PageRenderer(const CAlbum& album, CanvasObserver* canvas = nullptr,
+                          PictureCache* cache = nullptr);
+
+    const CAlbum& Album() const { return album_; }
+    PictureCache* Cache() const { return cache_; }
+
+    // Draws the page (none: an empty white page) into the context at the scales. `pageRect` is
+    // the page in page units on a display-type context and is scaled in place; on a print-type
+    // context it is already in device pixels and stays. With `present` the canvas is refreshed
+    // afterwards; `guides` outlines the margins with a dotted line on display-type contexts. The
+    // context keeps the page rectangle as its clip region.
+    void DrawPage(const CAlbumPage* page, DeviceContext& context, CRect& pageRect, float sx,
+                  float sy, bool present, bool guides);
+
+    // The objects, each at the scales and the device offsets of the page's top-left corner.
+    // A picture refreshes its bounds cache whenever it is drawn.
+    void DrawImageObject(CImageObject& picture, DeviceContext& context, float sx, float sy,
+                         int offsetX, int offsetY, bool present);
+    void DrawTextObject(const CTextObject& text, DeviceContext& context, float sx, float sy,
+                        int offsetX, int offsetY, bool present);
+    void DrawThumbObject(const CThumbObject& thumbnail, DeviceContext& context, float sx, float sy,
+                         int offsetX, int offsetY, bool present);
+
+    // The page's 50 x 50 miniature for the page list: the page fitted and centred on white.
+    QImage RenderPageMiniature(const CAlbumPage* page);
+    // The page at zoom 1.0, page pixel width x height.
+    QImage RenderPageImage(const CAlbumPage* page);
+    // The page at zoom 1.0 saved as a picture file (JPEG at quality 75); false when it could not
+    // be written, the reason in `error` when given.
+    bool RenderPageToFile(const CAlbumPage* page, const std::string& path, ImageFormat format,
+                          std::string* error = nullptr);
+    // A JPEG of the page whose longer side is 150 pixels (149 when truncation bites).
+    bool RenderWebThumbnail(const CAlbumPage* page, const std::string& path,
+                            std::string* error = nullptr);
+
+private:
+    void DrawBackground(const CAlbumPage& page, DeviceContext& context, const CRect& margins,
+                        float sx, float sy);
+
+    const CAlbum& album_;
+    CanvasObserver* canvas_;
+    PictureCache* cache_;
+    // The pages being drawn, outermost first: a thumbnail of one of them is not drawn again
+    // inside it, so cycles of thumbnails end at every Ratio.
+    std::vector<const CAlbumPage*> drawing_;
+};
+
+// The page's size in page units: paper size through the screen's horizontal pixel density.
+CSize PagePixelSizeOnScreen(const CPaperInfo& paper);
+
+}  // namespace pagemoor
