@@ -125,7 +125,7 @@ std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t 
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{InfoCommand(), ConvertCommand(), NewCommand(),
-                                               ResaveCommand()};
+                                               ResaveCommand(), RenderCommand()};
     return commands;
 }
 

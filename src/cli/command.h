@@ -71,6 +71,7 @@ const std::vector<Command>& Commands();
 Command ConvertCommand();
 Command InfoCommand();
 Command NewCommand();
+Command RenderCommand();
 Command ResaveCommand();
 
 }  // namespace pagemoor::cli
