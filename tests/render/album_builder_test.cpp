@@ -1,6 +1,7 @@
 // Building albums from folders of photos, on the screen of the worked examples: A4 is 672 x 950
 // page units and the area inside its default margins runs from (101, 81) to (570, 869).
 
+#include "imaging/file_types.h"
 #include "render/album_builder.h"
 #include "render/text_object.h"
 #include "support/case_name.h"
