@@ -3,6 +3,7 @@
 #include "cli/command.h"
 
 #include <charconv>
+#include <sstream>
 
 namespace pagemoor::cli {
 namespace {
@@ -90,6 +91,10 @@ const std::string* Arguments::Last(std::string_view option) const {
     return it == options.end() || it->second.empty() ? nullptr : &it->second.back();
 }
 
+void Context::Note(std::string_view message) {
+    err_ << kProgram << ": " << message << '\n';
+}
+
 int Context::Fail(std::string_view message) {
     err_ << kProgram << ": " << message << '\n';
     return kFailure;
@@ -99,6 +104,31 @@ int Context::Usage(std::string_view message) {
     err_ << kProgram << ": " << message << '\n'
          << "Try '" << kProgram << " --help' for more information.\n";
     return kUsage;
+}
+
+ProgressLine::ProgressLine(std::ostream& err, std::chrono::steady_clock::duration delay)
+    : err_(err)
+    , start_(std::chrono::steady_clock::now())
+    , delay_(delay) {}
+
+void ProgressLine::Show(const std::string& text) {
+    if (!shown_ && std::chrono::steady_clock::now() - start_ < delay_) {
+        return;
+    }
+    const std::string line = std::string(kProgram) + ": " + text;
+    // Blanks wipe what a longer previous line leaves behind the new one.
+    const std::size_t blanks = shownLength_ > line.size() ? shownLength_ - line.size() : 0;
+    err_ << '\r' << line << std::string(blanks, ' ') << std::flush;
+    shownLength_ = line.size();
+    shown_ = true;
+}
+
+void ProgressLine::Finish() {
+    if (shown_) {
+        err_ << '\n' << std::flush;
+        shown_ = false;
+        shownLength_ = 0;
+    }
 }
 
 std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t count) {
@@ -124,14 +154,26 @@ std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t 
 }
 
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> commands{InfoCommand(), ConvertCommand(), NewCommand(),
-                                               ResaveCommand(), RenderCommand()};
+    static const std::vector<Command> commands{InfoCommand(),   ConvertCommand(), NewCommand(),
+                                               ResaveCommand(), RenderCommand(),  CatalogCommand()};
     return commands;
 }
 
-bool CommandNeedsGui(std::string_view name) {
-    const Command* command = FindCommand(name);
-    return command != nullptr && command->needsGui;
+bool CommandNeedsGui(const std::vector<std::string>& args) {
+    const Command* command = args.empty() ? nullptr : FindCommand(args[0]);
+    if (command == nullptr || !command->needsGui) {
+        return false;
+    }
+    if (command->needsGuiOnlyWith == nullptr) {
+        return true;
+    }
+    // Parsed exactly as Run will parse them, so an option's value that looks like the option
+    // cannot fool this; arguments that do not parse never reach the work.
+    std::ostringstream discard;
+    Context quiet(discard, discard);
+    Arguments parsed;
+    return Parse(*command, args, parsed, quiet) == kSuccess &&
+           parsed.Has(command->needsGuiOnlyWith);
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

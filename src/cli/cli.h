@@ -11,8 +11,9 @@ namespace pagemoor::cli {
 // 0 success, 1 failure of the work, 2 wrong usage.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// Whether the command of that name draws, so that the program must start Qt's GUI application
-// before Run; false for names that are no command (Run reports them).
-bool CommandNeedsGui(std::string_view name);
+// Whether the command these arguments run draws or measures text, so that the program must start
+// Qt's GUI application before Run; false for arguments that name no command or do not parse
+// (Run reports them).
+bool CommandNeedsGui(const std::vector<std::string>& args);
 
 }  // namespace pagemoor::cli

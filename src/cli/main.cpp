@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(QtMessage);
     // Only commands that draw pay for the GUI application (platform plugin, fonts); the rest
     // start at once.
-    if (args.empty() || !pagemoor::cli::CommandNeedsGui(args[0])) {
+    if (args.empty() || !pagemoor::cli::CommandNeedsGui(args)) {
         return pagemoor::cli::Run(args, std::cout, std::cerr);
     }
     // Drawing needs a GUI application, never a display. Qt sees only the program name, so that

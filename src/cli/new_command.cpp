@@ -1,6 +1,12 @@
 #include "cli/command.h"
 #include "document/album.h"
 #include "document/album_file.h"
+#include "document/album_session.h"
+#include "render/album_builder.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace pagemoor::cli {
 namespace {
@@ -34,11 +40,72 @@ int ReadPaper(const Arguments& args, CPaperInfo& paper, Context& context) {
     return kSuccess;
 }
 
-int RunNew(const Arguments& args, Context& context) {
-    CAlbum album;
-    if (const int status = ReadPaper(args, album.paper, context); status != kSuccess) {
+// Reads --layout, --no-caption and --no-stretch, which only building from a folder takes.
+int ReadPhotoChoices(const Arguments& args, NewAlbumChoices& choices, Context& context) {
+    if (const std::string* value = args.Last("--layout")) {
+        const auto layout = ParseIntList(*value, 1);
+        if (!layout || (*layout)[0] < 0 || (*layout)[0] > 3) {
+            return context.Usage("--layout takes 0, 1, 2 or 3: one photo a page, two side by "
+                                 "side, two one above the other, or four");
+        }
+        choices.layout = (*layout)[0];
+    }
+    choices.caption = !args.Has("--no-caption");
+    choices.stretch = !args.Has("--no-stretch");
+    return kSuccess;
+}
+
+// The photos' paths go into the album as they are; a folder given relative to here is made
+// absolute so that the album finds its photos wherever it is opened from.
+std::string FullFolderPath(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return error ? folder : absolute.string();
+}
+
+int BuildFromFolder(const Arguments& args, CPaperInfo paper, Context& context) {
+    NewAlbumChoices choices;
+    choices.paper = paper;
+    if (const int status = ReadPhotoChoices(args, choices, context); status != kSuccess) {
         return status;
     }
+    const std::string& folder = *args.Last("--from");
+    if (folder.empty()) {
+        return context.Usage("--from takes the folder of photos to build the album from");
+    }
+    choices.folder = FullFolderPath(folder);
+
+    AlbumSession session;
+    ProgressLine progress(context.err());
+    const int photos = BuildAlbumFromFolder(session, choices, [&progress](int done, int total) {
+        progress.Show("placing photo " + std::to_string(done) + " of " + std::to_string(total));
+    });
+    progress.Finish();
+    if (photos == 0) {
+        std::error_code error;
+        const bool isFolder = std::filesystem::is_directory(choices.folder, error);
+        context.Note((isFolder ? "no photo found in " : "no folder ") + folder +
+                     "; the album has one empty page");
+    }
+    const FileResult saved = AlbumWriter(session.album, args.positional[0]);
+    return saved ? kSuccess : context.Fail(saved.message());
+}
+
+int RunNew(const Arguments& args, Context& context) {
+    CPaperInfo paper;
+    if (const int status = ReadPaper(args, paper, context); status != kSuccess) {
+        return status;
+    }
+    if (args.Has("--from")) {
+        return BuildFromFolder(args, paper, context);
+    }
+    for (const char* option : {"--layout", "--no-caption", "--no-stretch"}) {
+        if (args.Has(option)) {
+            return context.Usage(std::string(option) + " only applies with --from DIR");
+        }
+    }
+    CAlbum album;
+    album.paper = paper;
     album.AppendPage();
     const FileResult saved = AlbumWriter(album, args.positional[0]);
     return saved ? kSuccess : context.Fail(saved.message());
@@ -47,16 +114,32 @@ int RunNew(const Arguments& args, Context& context) {
 }  // namespace
 
 Command NewCommand() {
-    return {"new",
-            "ALBUM.abm [--paper W,H] [--margins L,T,R,B]",
-            "      Writes a blank album with one empty page. Paper size and margins are in\n"
-            "      hundredths of a millimetre; the default is A4 (21000,29700) with margins\n"
-            "      of 3170,2540,3170,2540 (left, top, right, bottom).\n",
-            {{"--paper", true}, {"--margins", true}},
-            1,
-            1,
-            &RunNew,
-            false};
+    Command command{
+        "new",
+        "ALBUM.abm [--paper W,H] [--margins L,T,R,B] [--from DIR] [--layout 0|1|2|3]\n"
+        "      [--no-caption] [--no-stretch]",
+        "      Writes a new album. Paper size and margins are in hundredths of a millimetre;\n"
+        "      the default is A4 (21000,29700) with margins of 3170,2540,3170,2540 (left, top,\n"
+        "      right, bottom). Without --from the album is blank: one empty page.\n"
+        "      With --from it holds the photos of DIR in natural order of their file names\n"
+        "      (IMG_2 before IMG_10): a title page, catalog pages of thumbnails, then the\n"
+        "      photo pages with 1 (--layout 0, the default), 2 side by side (1), 2 one above\n"
+        "      the other (2) or 4 (3) photos, each under its file name unless --no-caption,\n"
+        "      and small photos enlarged to fill their place unless --no-stretch. Files that\n"
+        "      are no pictures or do not load are skipped; without any photo the album is\n"
+        "      one empty page.\n",
+        {{"--paper", true},
+         {"--margins", true},
+         {"--from", true},
+         {"--layout", true},
+         {"--no-caption", false},
+         {"--no-stretch", false}},
+        1,
+        1,
+        &RunNew,
+        true};
+    command.needsGuiOnlyWith = "--from";
+    return command;
 }
 
 }  // namespace pagemoor::cli

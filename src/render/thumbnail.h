@@ -11,23 +11,35 @@ namespace pagemoor {
 // the bounding box of the thumbnail turned by its Rotate.
 CSize ThumbObjectSize(const CThumbObject& thumbnail, const CPaperInfo& paper, bool rotated);
 
-// The grid of a catalog page, in page units, for the album's paper on the current screen.
+// A paper length in hundredths of a millimetre (a size, a margin, or the distance from one
+// edge to the far margin) in page units. The screen's horizontal pixels per millimetre serve for
+// both axes, as they do for the page itself: a page unit is one square pixel.
+int PageUnitsOnScreen(int hundredths);
+
+// The grid of a catalog page, in page units, for the album's paper on the current screen. Cells
+// are a fifth of the page each way, the size of a thumbnail at Ratio 20. The outer cells touch
+// the margins and the space left over is shared out between the cells; a grid that would fill
+// the usable width or height exactly drops a column or row, so the cells never touch each other.
 struct CatalogGrid {
     int cellWidth = 0;
     int cellHeight = 0;
-    int columns = 0;  // 0 when no cell fits across
-    int rows = 0;     // 0 when no cell fits down
-    int columnGap = 0;
-    int rowGap = 0;
-    int left = 0;  // the left and top margins, where the first cell starts
+    int columns = 0;    // 0 when no cell fits across
+    int rows = 0;       // 0 when no cell fits down
+    int columnGap = 0;  // 0 with a single column
+    int rowGap = 0;     // 0 with a single row
+    int left = 0;       // the left and top margins, where the first cell starts
     int top = 0;
-    int PerPage() const { return columns * rows; }
+    // Wide, since a paper with huge negative margins gives absurd but countable grids.
+    long long PerPage() const { return static_cast<long long>(columns) * rows; }
+    friend bool operator==(const CatalogGrid&, const CatalogGrid&) = default;
 };
 CatalogGrid CatalogGridFor(const CPaperInfo& paper);
 
 // Catalogues the pages from `first` (0-based) to the last on new catalog pages inserted before
-// `first`, twelve thumbnails to an A4 page; marks the album modified. Does nothing when there is
-// no page from `first` on or when no cell fits.
-void InsertCatalogPages(AlbumSession& session, int first);
+// `first` through the session (so the page list follows), twelve thumbnails to an A4 page, in
+// rows from the top left; marks the album modified. Does nothing when there is no page from
+// `first` on, when `first` is negative, or when no cell fits. Returns the number of catalog
+// pages inserted.
+int InsertCatalogPages(AlbumSession& session, int first);
 
 }  // namespace pagemoor

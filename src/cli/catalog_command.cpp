@@ -1,0 +1,53 @@
+#include "cli/command.h"
+#include "document/album_file.h"
+#include "document/album_session.h"
+#include "render/thumbnail.h"
+
+#include <string>
+
+namespace pagemoor::cli {
+namespace {
+
+int RunCatalog(const Arguments& args, Context& context) {
+    const std::string& in = args.positional[0];
+    const auto page = ParseIntList(args.positional[1], 1);
+    if (!page) {
+        return context.Usage("PAGE is the 1-based number of the first page to catalogue, not '" +
+                             args.positional[1] + "'");
+    }
+    AlbumSession session;
+    if (const FileResult read = ReadAlbumFile(in, session.album); !read) {
+        return context.Fail(read.message());
+    }
+    const int count = session.album.PageCount();
+    const int number = (*page)[0];
+    if (number < 1 || number > count) {
+        return context.Fail("there is no page " + std::to_string(number) + " in " + in +
+                            ", which has " + std::to_string(count) +
+                            (count == 1 ? " page" : " pages"));
+    }
+    if (CatalogGridFor(session.album.paper).PerPage() <= 0) {
+        return context.Fail("the paper of " + in +
+                            " leaves no room between its margins for a single thumbnail");
+    }
+    InsertCatalogPages(session, number - 1);
+    const FileResult saved = AlbumWriter(session.album, args.positional[2]);
+    return saved ? kSuccess : context.Fail(saved.message());
+}
+
+}  // namespace
+
+Command CatalogCommand() {
+    return {"catalog",
+            "ALBUM.abm PAGE OUT.abm",
+            "      Writes the album with catalog pages inserted before page PAGE (1-based):\n"
+            "      thumbnails of that page and of every page after it, in rows, as many to a\n"
+            "      page as fit between the margins.\n",
+            {},
+            3,
+            3,
+            &RunCatalog,
+            false};
+}
+
+}  // namespace pagemoor::cli
