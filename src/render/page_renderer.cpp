@@ -53,6 +53,41 @@ bool SaveBitmap(const QImage* bitmap, const std::string& path, ImageFormat forma
     return true;
 }
 
+// The size a picture object is drawn at: its factors times the scales times its size, the
+// products in single precision as the scales are, then the percent, truncated.
+CSize DrawnSize(const CImageObject& object, float sx, float sy) {
+    return {TruncateToInt(object.XFactor * sx * object.Size.cx * 0.01),
+            TruncateToInt(object.YFactor * sy * object.Size.cy * 0.01)};
+}
+
+// How many levels of thumbnails the decoding ahead looks into; deeper ones are tiny and decode
+// when drawn.
+constexpr int kPrefetchDepth = 3;
+
+// The pictures a drawing of the page at the scales will ask for, thumbnails' pages included.
+void CollectPictures(const CAlbum& album, const CAlbumPage& page, float sx, float sy, int depth,
+                     std::vector<PictureCache::Request>& requests) {
+    ImageFormat format = ImageFormat::Unknown;
+    if (!page.BgImg.empty() && FormatFromExtension(page.BgImg, format)) {
+        requests.push_back({page.BgImg, format, 0, 0});
+    }
+    for (int i = 0; i < page.ObjectCount(); ++i) {
+        const CPageObject* entry = page.ObjectAt(i);
+        if (const CImageObject* picture = entry->picture()) {
+            const CSize drawn = DrawnSize(*picture, sx, sy);
+            if (drawn.cx > 0 && drawn.cy > 0 && FormatFromExtension(picture->Path, format)) {
+                requests.push_back({picture->Path, format, drawn.cx, drawn.cy});
+            }
+        } else if (const CThumbObject* thumbnail = entry->thumbnail()) {
+            const CAlbumPage* shown = album.PageAt(thumbnail->ID - 1);
+            if (shown != nullptr && depth < kPrefetchDepth && thumbnail->Ratio > 0) {
+                CollectPictures(album, *shown, thumbnail->Ratio * sx * 0.01f,
+                                thumbnail->Ratio * sy * 0.01f, depth + 1, requests);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 CSize PagePixelSizeOnScreen(const CPaperInfo& paper) {
@@ -91,6 +126,11 @@ void PageRenderer::DrawPage(const CAlbumPage* page, DeviceContext& context, CRec
 
     if (drawing_.empty()) {
         thumbnailsDrawn_ = 0;
+        if (cache_ != nullptr && page != nullptr) {
+            std::vector<PictureCache::Request> requests;
+            CollectPictures(album_, *page, sx, sy, 0, requests);
+            cache_->Prefetch(requests);
+        }
     }
     if (page != nullptr) {
         drawing_.push_back(page);
@@ -176,9 +216,9 @@ void PageRenderer::DrawImageObject(CImageObject& object, DeviceContext& context,
     if (!FormatFromExtension(object.Path, format)) {
         return;
     }
-    // The products in single precision, as the scales are, and then the percent.
-    const int cx = TruncateToInt(object.XFactor * sx * object.Size.cx * 0.01);
-    const int cy = TruncateToInt(object.YFactor * sy * object.Size.cy * 0.01);
+    const CSize drawn = DrawnSize(object, sx, sy);
+    const int cx = drawn.cx;
+    const int cy = drawn.cy;
     const std::shared_ptr<const CxImage> picture = LoadPicture(cache_, object.Path, format, cx, cy);
     if (picture == nullptr || !picture->IsValid() || cx == 0 || cy == 0) {
         return;
@@ -200,18 +240,18 @@ void PageRenderer::DrawImageObject(CImageObject& object, DeviceContext& context,
     if (object.Rotate == 0) {
         Draw(*picture, context, x, y, cx, cy, std::nullopt, &override);
     } else if (object.Rotate > 0 && cx > 0 && cy > 0) {
-        CxImage drawn;
-        if (picture->ResampleTo(cx, cy, 1, drawn)) {
+        CxImage small;
+        if (picture->ResampleTo(cx, cy, 1, small)) {
             if (override.transparency) {
-                drawn.SetTransIndex(override.transparency->index);
-                drawn.SetTransColor(override.transparency->color);
+                small.SetTransIndex(override.transparency->index);
+                small.SetTransColor(override.transparency->color);
             }
             if (override.opacity) {
-                drawn.AlphaCreate();
-                drawn.AlphaSet(255);
-                drawn.AlphaSetMax(*override.opacity);
+                small.AlphaCreate();
+                small.AlphaSet(255);
+                small.AlphaSetMax(*override.opacity);
             }
-            DrawRotatedPicture(context, x, y, cx, cy, drawn, object.Rotate);
+            DrawRotatedPicture(context, x, y, cx, cy, small, object.Rotate);
         }
     }
     if (canvas_ != nullptr) {

@@ -1,6 +1,9 @@
 #include "render/picture_cache.h"
 
+#include <algorithm>
+#include <atomic>
 #include <sys/stat.h>
+#include <thread>
 
 namespace pagemoor {
 
@@ -41,13 +44,13 @@ PictureCache& PictureCache::Shared() {
     return cache;
 }
 
-std::shared_ptr<const CxImage> PictureCache::Get(const std::string& path, ImageFormat format,
-                                                 int drawWidth, int drawHeight) {
+std::string PictureCache::KeyFor(const std::string& path, ImageFormat format, int drawWidth,
+                                 int drawHeight, int& reduction) {
     const std::string identity = FileIdentity(path);
     if (identity.empty()) {
-        return nullptr;
+        return {};
     }
-    int reduction = 1;
+    reduction = 1;
     if (format == ImageFormat::Jpg && drawWidth > 0 && drawHeight > 0) {
         FileSize size;
         bool known = false;
@@ -67,7 +70,16 @@ std::shared_ptr<const CxImage> PictureCache::Get(const std::string& path, ImageF
             reduction = LargestReduction(size.width, size.height, drawWidth, drawHeight);
         }
     }
-    const std::string key = identity + '@' + std::to_string(reduction);
+    return identity + '@' + std::to_string(reduction);
+}
+
+std::shared_ptr<const CxImage> PictureCache::Get(const std::string& path, ImageFormat format,
+                                                 int drawWidth, int drawHeight) {
+    int reduction = 1;
+    const std::string key = KeyFor(path, format, drawWidth, drawHeight, reduction);
+    if (key.empty()) {
+        return nullptr;
+    }
     {
         std::lock_guard lock(mutex_);
         if (const auto it = slots_.find(key); it != slots_.end()) {
@@ -85,6 +97,43 @@ std::shared_ptr<const CxImage> PictureCache::Get(const std::string& path, ImageF
     }
     Put(key, picture);
     return picture;
+}
+
+bool PictureCache::Holds(const std::string& path, ImageFormat format, int drawWidth,
+                         int drawHeight) {
+    int reduction = 1;
+    const std::string key = KeyFor(path, format, drawWidth, drawHeight, reduction);
+    std::lock_guard lock(mutex_);
+    return !key.empty() && slots_.count(key) != 0;
+}
+
+void PictureCache::Prefetch(const std::vector<Request>& requests) {
+    std::vector<const Request*> missing;
+    for (const Request& request : requests) {
+        if (!Holds(request.path, request.format, request.drawWidth, request.drawHeight)) {
+            missing.push_back(&request);
+        }
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min<std::size_t>(cores, missing.size());
+    if (workers < 2) {
+        return;  // one picture is decoded by the drawing itself
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < missing.size(); i = next++) {
+            const Request& r = *missing[i];
+            Get(r.path, r.format, r.drawWidth, r.drawHeight);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < workers; ++i) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
 }
 
 void PictureCache::Put(const std::string& key, const std::shared_ptr<const CxImage>& picture) {

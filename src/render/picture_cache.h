@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace pagemoor {
 
@@ -34,6 +35,19 @@ public:
     std::shared_ptr<const CxImage> Get(const std::string& path, ImageFormat format,
                                        int drawWidth = 0, int drawHeight = 0);
 
+    // Whether Get would find the picture without decoding it.
+    bool Holds(const std::string& path, ImageFormat format, int drawWidth = 0, int drawHeight = 0);
+
+    // Decodes the pictures not held yet on all cores, so that the drawing that follows finds
+    // them all; a page of several photos opens about as many times faster.
+    struct Request {
+        std::string path;
+        ImageFormat format;
+        int drawWidth;
+        int drawHeight;
+    };
+    void Prefetch(const std::vector<Request>& requests);
+
     void Clear();
     std::size_t BytesHeld() const;
 
@@ -49,6 +63,10 @@ private:
     };
 
     void Put(const std::string& key, const std::shared_ptr<const CxImage>& picture);
+    // The key of the picture as the file is now and the reduction it is decoded at for that
+    // drawn size; empty when the file is not there.
+    std::string KeyFor(const std::string& path, ImageFormat format, int drawWidth, int drawHeight,
+                       int& reduction);
 
     mutable std::mutex mutex_;
     std::size_t maxBytes_;
