@@ -3,6 +3,7 @@
 #include "cli/command.h"
 
 #include <charconv>
+#include <utility>
 
 namespace pagemoor::cli {
 namespace {
@@ -101,6 +102,27 @@ int Context::Usage(std::string_view message) {
     return kUsage;
 }
 
+ProgressLine::ProgressLine(std::ostream& err, std::string what, Clock clock)
+    : err_(err)
+    , what_(std::move(what))
+    , clock_(std::move(clock))
+    , start_(clock_()) {}
+
+void ProgressLine::Update(long long done, long long total) {
+    if (!shown_ && clock_() - start_ < std::chrono::seconds(1)) {
+        return;
+    }
+    shown_ = true;
+    err_ << '\r' << kProgram << ": " << what_ << ' ' << done << " of " << total << std::flush;
+}
+
+void ProgressLine::Finish() {
+    if (shown_) {
+        err_ << '\n' << std::flush;
+        shown_ = false;
+    }
+}
+
 std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t count) {
     std::vector<int> values;
     while (true) {
@@ -125,7 +147,7 @@ std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t 
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{InfoCommand(), ConvertCommand(), NewCommand(),
-                                               ResaveCommand()};
+                                               ResaveCommand(), PrintCommand()};
     return commands;
 }
 

@@ -4,6 +4,8 @@
 // parsed arguments, and the way it reports success (0), failure of the work (1) and wrong
 // usage (2).
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -51,6 +53,8 @@ public:
         , err_(err) {}
 
     std::ostream& out() { return out_; }
+    // Where progress lines go: the same stream as the messages.
+    std::ostream& err() { return err_; }
     // Reports that the work failed; returns the exit status for it.
     int Fail(std::string_view message);
     // Reports wrong usage; returns the exit status for it.
@@ -59,6 +63,31 @@ public:
 private:
     std::ostream& out_;
     std::ostream& err_;
+};
+
+// A progress line for work that has run longer than a second, so that short jobs stay silent:
+// "pagemoor-cli: <what> N of M", rewritten in place (carriage return) as the work goes on and
+// ended with a newline when it is done.
+class ProgressLine {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    ProgressLine(std::ostream& err, std::string what,
+                 Clock clock = &std::chrono::steady_clock::now);
+    ~ProgressLine() { Finish(); }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    void Update(long long done, long long total);
+    // Ends the line, when one was shown.
+    void Finish();
+
+private:
+    std::ostream& err_;
+    std::string what_;
+    Clock clock_;
+    std::chrono::steady_clock::time_point start_;
+    bool shown_ = false;
 };
 
 // Parses "A,B,..." of exactly `count` whole numbers; nothing on any other text.
@@ -71,6 +100,7 @@ const std::vector<Command>& Commands();
 Command ConvertCommand();
 Command InfoCommand();
 Command NewCommand();
+Command PrintCommand();
 Command ResaveCommand();
 
 }  // namespace pagemoor::cli
