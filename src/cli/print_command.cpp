@@ -1,11 +1,11 @@
 #include "cli/command.h"
 #include "document/album.h"
 #include "document/album_file.h"
+#include "render/picture_cache.h"
 #include "render/print.h"
 
 #include <climits>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace pagemoor::cli {
@@ -83,6 +83,7 @@ int RunPrint(const Arguments& args, Context& context) {
     options.first = from.value_or(1);
     options.last = to.value_or(count);
 
+    options.cache = &PictureCache::Shared();
     ProgressLine progress(context.err(), "printing page");
     options.progress = [&](long long sheet, long long sheets) {
         progress.Update(sheet, sheets);
@@ -91,11 +92,6 @@ int RunPrint(const Arguments& args, Context& context) {
     progress.Finish();
     if (!result) {
         return context.Fail(result.error);
-    }
-    // The job goes past pages that could not be drawn; their sheets are blank.
-    for (const int page : std::set<int>(result.blankPages.begin(), result.blankPages.end())) {
-        context.err() << "pagemoor-cli: page " << page
-                      << " could not be drawn; its sheets are blank\n";
     }
     return kSuccess;
 }

@@ -188,7 +188,7 @@ PrintResult PrintAlbum(const CAlbum& album, QPagedPaintDevice& printer,
     if (!printer.paintingActive()) {
         return Failed("the printer could not be opened");
     }
-    PageRenderer renderer(album);
+    PageRenderer renderer(album, nullptr, options.cache);
     const long long sheets = static_cast<long long>(last - first + 1) * options.copies;
     PrintResult result;
     long long sheet = 0;
@@ -253,6 +253,13 @@ PrintResult PrintAlbumToPdf(const CAlbum& album, const std::string& path, const 
     }
     if (!result) {
         return result;  // the temporary file goes with `file`; the target was never touched
+    }
+    // A printer goes past a page it cannot draw, but a file missing a page is no PDF of the
+    // album: it is not written.
+    if (!result.blankPages.empty()) {
+        return Failed("page " + std::to_string(result.blankPages.front()) +
+                      " could not be drawn (no memory for a sheet this large); " + path +
+                      " was not written");
     }
     if (!file.commit()) {
         return Failed("cannot write " + path + ": " + file.errorString().toStdString());

@@ -20,6 +20,7 @@ namespace pagemoor {
 
 class DeviceContext;
 class PageRenderer;
+class PictureCache;
 
 // The name a print job goes by: the PDF's title, the printer queue's document name.
 inline constexpr const char* kPrintJobName = "Pagemoor";
@@ -72,6 +73,9 @@ struct PrintOptions {
     int first = 1;            // first page number to print, 1-based
     std::optional<int> last;  // last page number; none: the album's last page
     int copies = 1;           // the range is printed this many times: 1, 2, 3, 1, 2, 3
+    // Decoded pictures kept from sheet to sheet, so that copies do not decode their photos
+    // again; none: every sheet decodes its pictures from the files.
+    PictureCache* cache = nullptr;
     // Called before every sheet with its position (1-based) and the number of sheets.
     std::function<void(long long sheet, long long sheets)> progress;
     // Called when the job fails after the device was opened, while it still is, so that a
@@ -104,8 +108,8 @@ struct PdfPrinter {
 };
 
 // Prints into a PDF file titled kPrintJobName. The file is written beside `path` under another
-// name and renamed over it only when the whole job succeeded, so a failed job leaves any file
-// that was there as it was.
+// name and renamed over it only when the whole job succeeded, every page drawn, so a failed job
+// leaves any file that was there as it was.
 PrintResult PrintAlbumToPdf(const CAlbum& album, const std::string& path, const PdfPrinter& pdf,
                             const PrintOptions& options);
 

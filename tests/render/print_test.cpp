@@ -216,6 +216,11 @@ TEST_F(PrintJob, PrintPageComposesThePageIntoThePrintedRectangleOnly) {
     EXPECT_FALSE(PrintPage(renderer, other, placement, 0));
     EXPECT_FALSE(PrintPage(renderer, other, placement, 2));
     EXPECT_EQ(other.GetPixel(100, 100), kGrey);
+
+    // A sheet wider than any bitmap can be is skipped, not drawn in part.
+    const PrintPlacement endless{{10, 20, 10 + (1 << 30), 21}, 0.25f, 0.25f};
+    EXPECT_FALSE(PrintPage(renderer, other, endless, 1));
+    EXPECT_EQ(other.GetPixel(10, 20), kGrey);
 }
 
 struct RefusedJobCase {
@@ -304,6 +309,15 @@ TEST_F(PrintJob, AFailedPdfLeavesTheFileThatWasThere) {
     album.paper = CPaperInfo{};
     result = PrintAlbumToPdf(album, path.string(), PdfPrinter{}, Pages(1, 2));
     EXPECT_FALSE(result.ok);
+    EXPECT_EQ(test::ReadBytes(path), "precious");
+    EXPECT_EQ(FolderEntries(), before);
+
+    // A page that cannot be drawn: at ten million dots per inch no bitmap holds a sheet.
+    result =
+        PrintAlbumToPdf(album, path.string(), PdfPrinter{std::nullopt, 10'000'000}, Pages(1, {}));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "page 1 could not be drawn (no memory for a sheet this large); " +
+                                path.string() + " was not written");
     EXPECT_EQ(test::ReadBytes(path), "precious");
     EXPECT_EQ(FolderEntries(), before);
 
