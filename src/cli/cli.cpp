@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <sstream>
+#include <utility>
 
 namespace pagemoor::cli {
 namespace {
@@ -106,28 +107,24 @@ int Context::Usage(std::string_view message) {
     return kUsage;
 }
 
-ProgressLine::ProgressLine(std::ostream& err, std::chrono::steady_clock::duration delay)
+ProgressLine::ProgressLine(std::ostream& err, std::string what, Clock clock)
     : err_(err)
-    , start_(std::chrono::steady_clock::now())
-    , delay_(delay) {}
+    , what_(std::move(what))
+    , clock_(std::move(clock))
+    , start_(clock_()) {}
 
-void ProgressLine::Show(const std::string& text) {
-    if (!shown_ && std::chrono::steady_clock::now() - start_ < delay_) {
+void ProgressLine::Update(long long done, long long total) {
+    if (!shown_ && clock_() - start_ < std::chrono::seconds(1)) {
         return;
     }
-    const std::string line = std::string(kProgram) + ": " + text;
-    // Blanks wipe what a longer previous line leaves behind the new one.
-    const std::size_t blanks = shownLength_ > line.size() ? shownLength_ - line.size() : 0;
-    err_ << '\r' << line << std::string(blanks, ' ') << std::flush;
-    shownLength_ = line.size();
     shown_ = true;
+    err_ << '\r' << kProgram << ": " << what_ << ' ' << done << " of " << total << std::flush;
 }
 
 void ProgressLine::Finish() {
     if (shown_) {
         err_ << '\n' << std::flush;
         shown_ = false;
-        shownLength_ = 0;
     }
 }
 
@@ -155,7 +152,8 @@ std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t 
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{InfoCommand(),   ConvertCommand(), NewCommand(),
-                                               ResaveCommand(), RenderCommand(),  CatalogCommand()};
+                                               ResaveCommand(), RenderCommand(),  CatalogCommand(),
+                                               PrintCommand()};
     return commands;
 }
 

@@ -5,6 +5,7 @@
 // usage (2).
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -69,26 +70,28 @@ private:
     std::ostream& err_;
 };
 
-// A progress line on the message stream for work that may take a while: "pagemoor-cli: TEXT",
-// rewritten in place with a carriage return. It appears only once the work has run for longer
-// than `delay`, so quick work prints nothing, and is ended with a line break by Finish (or when
-// it goes away), so the next message starts on a line of its own.
+// A progress line for work that has run longer than a second, so that short jobs stay silent:
+// "pagemoor-cli: <what> N of M", rewritten in place (carriage return) as the work goes on and
+// ended with a newline when it is done.
 class ProgressLine {
 public:
-    explicit ProgressLine(std::ostream& err,
-                          std::chrono::steady_clock::duration delay = std::chrono::seconds(1));
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    ProgressLine(std::ostream& err, std::string what,
+                 Clock clock = &std::chrono::steady_clock::now);
     ~ProgressLine() { Finish(); }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
-    void Show(const std::string& text);
+    void Update(long long done, long long total);
+    // Ends the line, when one was shown.
     void Finish();
 
 private:
     std::ostream& err_;
+    std::string what_;
+    Clock clock_;
     std::chrono::steady_clock::time_point start_;
-    std::chrono::steady_clock::duration delay_;
-    std::size_t shownLength_ = 0;
     bool shown_ = false;
 };
 
@@ -104,6 +107,7 @@ Command ConvertCommand();
 Command InfoCommand();
 Command NewCommand();
 Command RenderCommand();
+Command PrintCommand();
 Command ResaveCommand();
 
 }  // namespace pagemoor::cli

@@ -76,10 +76,9 @@ int BuildFromFolder(const Arguments& args, CPaperInfo paper, Context& context) {
     choices.folder = FullFolderPath(folder);
 
     AlbumSession session;
-    ProgressLine progress(context.err());
-    const int photos = BuildAlbumFromFolder(session, choices, [&progress](int done, int total) {
-        progress.Show("placing photo " + std::to_string(done) + " of " + std::to_string(total));
-    });
+    ProgressLine progress(context.err(), "placing photo");
+    const int photos = BuildAlbumFromFolder(
+        session, choices, [&progress](int done, int total) { progress.Update(done, total); });
     progress.Finish();
     if (photos == 0) {
         std::error_code error;

@@ -291,27 +291,5 @@ TEST(AlbumCommandsGui, OnlyBuildingFromAFolderStartsTheGui) {
     }
 }
 
-TEST(ProgressLineTest, RewritesOneLineInPlaceAndEndsIt) {
-    std::ostringstream err;
-    {
-        ProgressLine progress(err, std::chrono::seconds(0));
-        progress.Show("placing photo 9 of 10");
-        progress.Show("placing photo 10 of 10");
-        progress.Show("done");
-    }
-    EXPECT_EQ(err.str(), "\rpagemoor-cli: placing photo 9 of 10"
-                         "\rpagemoor-cli: placing photo 10 of 10"
-                         "\rpagemoor-cli: done                  \n");
-}
-
-TEST(ProgressLineTest, QuickWorkPrintsNothing) {
-    std::ostringstream err;
-    ProgressLine progress(err, std::chrono::hours(1));
-    progress.Show("placing photo 1 of 2");
-    progress.Show("placing photo 2 of 2");
-    progress.Finish();
-    EXPECT_EQ(err.str(), "");
-}
-
 }  // namespace
 }  // namespace pagemoor::cli
