@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
