@@ -154,8 +154,8 @@ std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t 
 }
 
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> commands{InfoCommand(), ConvertCommand(), NewCommand(),
-                                               ResaveCommand(), CatalogCommand()};
+    static const std::vector<Command> commands{InfoCommand(),   ConvertCommand(), NewCommand(),
+                                               ResaveCommand(), RenderCommand(),  CatalogCommand()};
     return commands;
 }
 

@@ -103,6 +103,7 @@ Command CatalogCommand();
 Command ConvertCommand();
 Command InfoCommand();
 Command NewCommand();
+Command RenderCommand();
 Command ResaveCommand();
 
 }  // namespace pagemoor::cli

@@ -20,6 +20,10 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
+int ScaleToDevice(int value, float scale, int offset) {
+    return TruncateToInt(static_cast<double>(TruncateToInt(value * scale)) + offset);
+}
+
 CSize PagePixelSize(const CPaperInfo& paper, PixelDensity horizontal) {
     if (horizontal.millimetres == 0) {
         return {};

@@ -11,6 +11,10 @@ struct CPaperInfo;
 // hostile album values can never make the conversion undefined.
 int TruncateToInt(double value);
 
+// A page coordinate on a device: value times the scale (a float product, as every drawing
+// scale is), truncated, plus the device offset, saturating instead of overflowing.
+int ScaleToDevice(int value, float scale, int offset = 0);
+
 // Pixels across a length in millimetres on one axis of a device: HORZRES over HORZSIZE, or
 // VERTRES over VERTSIZE. Kept as the two integers so that every conversion multiplies first
 // and divides last, exactly as the page arithmetic is defined.

@@ -31,7 +31,21 @@ struct DecodeOptions {
     // JPEG only: decode at 1/2, 1/4 or 1/8 of the size with the codec's own scaling, for pictures
     // that are drawn that much smaller. Other formats ignore it.
     int scaleDenominator = 1;
+    // JPEG only, when no reduction is asked for above: the size the picture will be drawn at.
+    // The codec then decodes at the largest of 1/2, 1/4 and 1/8 that still gives at least that
+    // many pixels on both sides, so no more pixels are decoded than are drawn.
+    int minWidth = 0;
+    int minHeight = 0;
 };
+
+// The largest of 1, 2, 4 and 8 by which a width x height picture can be reduced (each side
+// rounded up, as the JPEG codec does) and still be at least drawWidth x drawHeight; 1 when a
+// draw size is 0 or less.
+int LargestReduction(int width, int height, int drawWidth, int drawHeight);
+
+// The size of a JPEG file's picture as it is shown (sides exchanged for a quarter-turned EXIF
+// orientation), read from the file's header without decoding; false when it is no readable JPEG.
+bool ReadJpegSize(const std::string& path, int& width, int& height);
 
 class CxImage {
 public:
@@ -149,6 +163,8 @@ public:
     // Mode 0 smooth (bilinear when enlarging, averaging the covered area when shrinking; a
     // palette picture becomes true colour), mode 1 nearest pixel (depth and palette kept).
     bool Resample(int newWidth, int newHeight, int mode = 0);
+    // The same into another picture, leaving this one as it is (its reason on `out`).
+    bool ResampleTo(int newWidth, int newHeight, int mode, CxImage& out) const;
     // Turns counter-clockwise by the angle in degrees as the picture is seen; the picture grows
     // to the rotated bounding box and the new area is black (transparent in the alpha plane).
     bool Rotate(float degrees);

@@ -200,4 +200,34 @@ bool CxImage::Save(const std::string& path, ImageFormat format) {
     return true;
 }
 
+int LargestReduction(int width, int height, int drawWidth, int drawHeight) {
+    if (drawWidth <= 0 || drawHeight <= 0) {
+        return 1;
+    }
+    for (const long long denominator : {8, 4, 2}) {
+        if ((width + denominator - 1) / denominator >= drawWidth &&
+            (height + denominator - 1) / denominator >= drawHeight) {
+            return static_cast<int>(denominator);
+        }
+    }
+    return 1;
+}
+
+bool ReadJpegSize(const std::string& path, int& width, int& height) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    int orientation = 1;
+    const bool ok = codecs::ReadJpegSize(file, w, h, orientation);
+    std::fclose(file);
+    if (ok) {
+        width = orientation >= 5 ? h : w;
+        height = orientation >= 5 ? w : h;
+    }
+    return ok;
+}
+
 }  // namespace pagemoor

@@ -20,31 +20,66 @@ std::vector<int> NearestMap(int first, int count, int target, int source) {
     return map;
 }
 
+// The transparency a drawing uses: the picture's own, or what a DrawOverride puts in its place.
+struct Transparency {
+    const CxImage& image;
+    long transIndex;
+    RgbQuad transColor;
+    bool useAlphaPlane;
+    unsigned opacity;
+
+    Transparency(const CxImage& picture, const DrawOverride* override)
+        : image(picture)
+        , transIndex(picture.GetTransIndex())
+        , transColor(picture.GetTransColor())
+        , useAlphaPlane(picture.AlphaIsValid())
+        , opacity(picture.AlphaGetMax()) {
+        if (override != nullptr && override->transparency) {
+            transIndex = override->transparency->index;
+            transColor = override->transparency->color;
+        }
+        if (override != nullptr && override->opacity) {
+            useAlphaPlane = false;
+            opacity = *override->opacity;
+        }
+    }
+
+    bool Blends() const { return useAlphaPlane || transIndex >= 0 || opacity < 255; }
+};
+
 // One target row: the colours of the mapped source pixels, with alpha when needed.
-void FillRow(const CxImage& image, int sourceRowFromTop, const std::vector<int>& columns,
+void FillRow(const Transparency& t, int sourceRowFromTop, const std::vector<int>& columns,
              bool blend, QRgb* out) {
+    const CxImage& image = t.image;
     const int y = image.GetHeight() - 1 - sourceRowFromTop;
     const std::uint8_t* row = image.GetBits(y);
     const int bpp = image.GetBpp();
-    const std::uint8_t* alpha = image.AlphaGetPointer(0, y);
-    const unsigned opacity = image.AlphaGetMax();
+    const std::uint8_t* alpha = t.useAlphaPlane ? image.AlphaGetPointer(0, y) : nullptr;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int x = columns[i];
         RgbQuad c;
+        int index = -1;
         if (bpp == 24) {
             const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
             c = RgbQuad{p[0], p[1], p[2], 0};
         } else {
-            c = image.GetPaletteColor(image.GetPixelIndex(x, y));
+            index = image.GetPixelIndex(x, y);
+            c = image.GetPaletteColor(index);
         }
         if (!blend) {
             out[i] = qRgb(c.red, c.green, c.blue);
             continue;
         }
         unsigned a = alpha != nullptr ? alpha[x] : 255u;
-        a = a * opacity / 255;
-        if (image.IsTransparentPixel(x, y)) {
-            a = 0;
+        a = a * t.opacity / 255;
+        if (t.transIndex >= 0) {
+            const bool transparent = bpp <= 8 ? index == t.transIndex
+                                              : c.blue == t.transColor.blue &&
+                                                    c.green == t.transColor.green &&
+                                                    c.red == t.transColor.red;
+            if (transparent) {
+                a = 0;
+            }
         }
         out[i] = qPremultiply(qRgba(c.red, c.green, c.blue, static_cast<int>(a)));
     }
@@ -53,7 +88,7 @@ void FillRow(const CxImage& image, int sourceRowFromTop, const std::vector<int>&
 }  // namespace
 
 bool Draw(const CxImage& image, DeviceContext& context, int x, int y, int width, int height,
-          const std::optional<CRect>& clip) {
+          const std::optional<CRect>& clip, const DrawOverride* override) {
     if (!image.IsValid()) {
         return false;
     }
@@ -81,7 +116,8 @@ bool Draw(const CxImage& image, DeviceContext& context, int x, int y, int width,
     if (area.right <= area.left || area.bottom <= area.top) {
         return true;
     }
-    const bool blend = image.AlphaIsValid() || image.IsTransparent() || image.AlphaGetMax() < 255;
+    const Transparency transparency(image, override);
+    const bool blend = transparency.Blends();
     const std::vector<int> columns =
         NearestMap(area.left - x, area.right - area.left, width, image.GetWidth());
     const std::vector<int> rows =
@@ -92,7 +128,7 @@ bool Draw(const CxImage& image, DeviceContext& context, int x, int y, int width,
         return false;
     }
     for (int r = 0; r < part.height(); ++r) {
-        FillRow(image, rows[static_cast<std::size_t>(r)], columns, blend,
+        FillRow(transparency, rows[static_cast<std::size_t>(r)], columns, blend,
                 reinterpret_cast<QRgb*>(part.scanLine(r)));
     }
     context.DrawImage(area, part);
@@ -111,7 +147,8 @@ QImage MakeBitmap(const CxImage& image, const DeviceContext& context) {
     const std::vector<int> columns =
         NearestMap(0, image.GetWidth(), image.GetWidth(), image.GetWidth());
     for (int r = 0; r < bitmap.height(); ++r) {
-        FillRow(image, r, columns, false, reinterpret_cast<QRgb*>(bitmap.scanLine(r)));
+        FillRow(Transparency(image, nullptr), r, columns, false,
+                reinterpret_cast<QRgb*>(bitmap.scanLine(r)));
     }
     return bitmap;
 }

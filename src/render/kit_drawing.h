@@ -9,11 +9,25 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <optional>
 
 namespace pagemoor {
 
 class DeviceContext;
+
+// What a drawing puts in place of the picture's own transparency, so that a picture shared by
+// several drawings (a decoded file kept for the next redraw) is drawn as one object wants it
+// without being copied.
+struct DrawOverride {
+    struct Colour {
+        long index;  // the transparent index; pixels count as transparent only while it is >= 0
+        RgbQuad color;
+    };
+    std::optional<Colour> transparency;
+    // The picture drawn as if its alpha plane were all 255 and its overall opacity this.
+    std::optional<std::uint8_t> opacity;
+};
 
 // Stretches the whole picture into the rectangle (x, y, width, height) of the context, pixel by
 // pixel (each target pixel takes the nearest source pixel, colours are never mixed), drawing only
@@ -22,7 +36,8 @@ class DeviceContext;
 // the picture over what is there. A width or height of -1 is the picture's own. Returns false,
 // drawing nothing, for an invalid picture or an empty rectangle.
 bool Draw(const CxImage& image, DeviceContext& context, int x, int y, int width = -1,
-          int height = -1, const std::optional<CRect>& clip = std::nullopt);
+          int height = -1, const std::optional<CRect>& clip = std::nullopt,
+          const DrawOverride* override = nullptr);
 
 // The picture as a device bitmap for the context: its colours, opaque, with the top row first.
 QImage MakeBitmap(const CxImage& image, const DeviceContext& context);

@@ -69,6 +69,8 @@ private:
     // The pages being drawn, outermost first: a thumbnail of one of them is not drawn again
     // inside it, so cycles of thumbnails end at every Ratio.
     std::vector<const CAlbumPage*> drawing_;
+    // Thumbnails drawn since the outermost page began.
+    int thumbnailsDrawn_ = 0;
 };
 
 // The page's size in page units: paper size through the screen's horizontal pixel density.

@@ -28,8 +28,8 @@ constexpr std::uint8_t kClipLhAngles = 16;
 constexpr int kMinimumBox = 3;
 // The effect's distance as a share of the font's average character width.
 constexpr double kEffectShare = 0.2;
-// Degrees to radians as the placement of turned boxes has always computed it: a little short of
-// pi / 180, which keeps the sines of 90 and 270 degrees at exactly 1 and -1 in extended precision.
+// Degrees to radians as the placement of turned boxes has always computed it, a little short of
+// pi / 180: kept, so that boxes land on exactly the pixels they always have.
 constexpr double kRadiansPerDegree = 0.017453292519444445;
 
 // Placement sums run in extended precision; they are truncated toward zero like every other

@@ -132,6 +132,35 @@ INSTANTIATE_TEST_SUITE_P(Denominators, JpegScaled,
                                          ScaleCase{"Quarter", 4}, ScaleCase{"Eighth", 8}),
                          test::CaseName());
 
+// Pictures drawn smaller than they are decode at the largest reduction that still covers the
+// drawn size: the same pixels as asking for that reduction.
+TEST(JpegDecode, TheDrawnSizeChoosesTheReduction) {
+    CxImage source = test::PatternPicture(203, 101, 24);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(source.Encode(ImageFormat::Jpg, bytes));
+    struct Case {
+        int drawWidth;
+        int drawHeight;
+        int denominator;
+    };
+    for (const Case& c : {Case{26, 13, 8}, Case{27, 13, 4}, Case{26, 14, 4}, Case{51, 26, 4},
+                          Case{52, 26, 2}, Case{102, 51, 2}, Case{103, 1, 1}, Case{0, 5, 1}}) {
+        DecodeOptions drawn;
+        drawn.minWidth = c.drawWidth;
+        drawn.minHeight = c.drawHeight;
+        DecodeOptions asked;
+        asked.scaleDenominator = c.denominator;
+        CxImage byDrawnSize;
+        CxImage byReduction;
+        ASSERT_TRUE(byDrawnSize.Decode(bytes, ImageFormat::Jpg, drawn));
+        ASSERT_TRUE(byReduction.Decode(bytes, ImageFormat::Jpg, asked));
+        EXPECT_EQ(byDrawnSize.GetWidth(), (203 + c.denominator - 1) / c.denominator)
+            << c.drawWidth << "x" << c.drawHeight;
+        EXPECT_EQ(test::MaxDifference(test::ToRgba(byDrawnSize), test::ToRgba(byReduction)), 0);
+        EXPECT_EQ(LargestReduction(203, 101, c.drawWidth, c.drawHeight), c.denominator);
+    }
+}
+
 TEST(JpegDecode, OtherDenominatorsDecodeAtFullSize) {
     CxImage source = test::PatternPicture(40, 24, 24);
     std::vector<std::uint8_t> bytes;

@@ -509,10 +509,12 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 // The text box at (100, 100) in 12-pixel Times New Roman, whose average character width on the
-// screen is 7: the effect offset is 1.4.
+// screen is 7, so that the effect offset is 1.4; at scale 2 the font on the target is 24 pixels,
+// 13 wide on average, and the offset 2.6.
 struct EffectCase {
     const char* name;
     bool rilievo, threeD, watermark;
+    int scale;
     struct Pass {
         int left, top;
         ColorRef color;
@@ -532,44 +534,55 @@ TEST_P(TextObjectEffect, DrawsEachPassWhereTheTruncatedMovesPutIt) {
     text.Rilievo = c.rilievo;
     text.ThreeD = c.threeD;
     text.WaterMark = c.watermark;
-    auto target = Canvas(300, 200);
-    DrawTextObject(text, ScreenContext(), *target, 1.0f, 1.0f, 0, 0);
+    const auto scale = static_cast<float>(c.scale);
+    auto target = Canvas(600, 400);
+    DrawTextObject(text, ScreenContext(), *target, scale, scale, 0, 0);
 
     // The same passes drawn by hand at the expected places.
-    auto expected = Canvas(300, 200);
+    auto expected = Canvas(600, 400);
     LogicalFont font;
-    font.height = -12;
+    font.height = -12 * c.scale;
     font.faceName = kTimes;
     font.clipPrecision = 16;
     expected->SelectFont(font);
-    ASSERT_EQ(expected->AverageCharWidth(), 7);
+    ASSERT_EQ(expected->AverageCharWidth(), c.scale == 1 ? 7 : 13);
     expected->SetBkMode(BackgroundMode::Transparent);
     for (const EffectCase::Pass& pass : c.passes) {
         expected->SetTextColor(pass.color);
-        expected->DrawText(QStringLiteral("Embossed"),
-                           {pass.left, pass.top, pass.left + 150, pass.top + 40},
-                           dt::SingleLine | dt::NoClip);
+        expected->DrawText(
+            QStringLiteral("Embossed"),
+            {pass.left, pass.top, pass.left + 150 * c.scale, pass.top + 40 * c.scale},
+            dt::SingleLine | dt::NoClip);
     }
-    ASSERT_TRUE(Inked(*expected, QRect(0, 0, 300, 200), kBlue));
+    ASSERT_TRUE(Inked(*expected, QRect(0, 0, 600, 400), kBlue));
     EXPECT_EQ(target->Bitmap()->copy(), expected->Bitmap()->copy());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TextObject, TextObjectEffect,
-    testing::Values(EffectCase{"Plain", false, false, false, {{100, 100, kRed}}},
-                    EffectCase{"Watermark", false, false, true, {{100, 100, kWatermarkGrey}}},
-                    EffectCase{"Emboss",
-                               true,
-                               false,
-                               false,
-                               {{102, 100, kBlack}, {99, 100, kWhite}, {100, 100, kEmbossFace}}},
-                    EffectCase{"EmbossAndThreeDDrawOnlyTheEmboss",
-                               true,
-                               true,
-                               false,
-                               {{102, 100, kBlack}, {99, 100, kWhite}, {100, 100, kEmbossFace}}},
-                    EffectCase{
-                        "ThreeD", false, true, false, {{101, 101, kShadowGrey}, {99, 99, kRed}}}),
+    testing::Values(
+        EffectCase{"Plain", false, false, false, 1, {{100, 100, kRed}}},
+        EffectCase{"Watermark", false, false, true, 1, {{100, 100, kWatermarkGrey}}},
+        EffectCase{"Emboss",
+                   true,
+                   false,
+                   false,
+                   1,
+                   {{102, 100, kBlack}, {99, 100, kWhite}, {100, 100, kEmbossFace}}},
+        EffectCase{"EmbossAndThreeDDrawOnlyTheEmboss",
+                   true,
+                   true,
+                   false,
+                   1,
+                   {{102, 100, kBlack}, {99, 100, kWhite}, {100, 100, kEmbossFace}}},
+        EffectCase{"ThreeD", false, true, false, 1, {{101, 101, kShadowGrey}, {99, 99, kRed}}},
+        // The offset follows the font on the target: 200 + 5.2 -> 205, -5.2 -> 199, +2.6 -> 201.
+        EffectCase{"EmbossScaled",
+                   true,
+                   false,
+                   false,
+                   2,
+                   {{205, 200, kBlack}, {199, 200, kWhite}, {201, 200, kEmbossFace}}}),
     test::CaseName());
 
 // A turned text lands where an unmoved one of the same turn lands, shifted by the placement
@@ -709,6 +722,7 @@ TEST(TextObjectDraw, ZeroExtentFillsTheBoxButDrawsNoText) {
     DrawTextObject(text, ScreenContext(), *empty, 1.0f / 64, 1.0f, 0, 0);
     EXPECT_EQ(Bounds(*empty, kGreen), QRect(10, 10, 100, 60));
     EXPECT_EQ(Bounds(*empty, kBlue, false), QRect(10, 10, 100, 60));
+    EXPECT_FALSE(Inked(*empty, QRect(10, 10, 100, 60), kGreen));
 
     auto shown = Canvas(600, 100);
     DrawTextObject(text, ScreenContext(), *shown, 1.0f / 16, 1.0f, 0, 0);

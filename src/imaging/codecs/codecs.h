@@ -8,6 +8,7 @@
 #include "imaging/ximage.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ bool EncodeBmp(const CxImage& image, std::vector<std::uint8_t>& out, std::string
 bool DecodeDib(Bytes bytes, const DecodeOptions& options, CxImage& image, bool iconHeight = false);
 
 bool DecodeJpeg(Bytes bytes, const DecodeOptions& options, CxImage& image);
+// The stored size and EXIF orientation (1..8) of a JPEG file, reading only its header.
+bool ReadJpegSize(std::FILE* file, int& width, int& height, int& orientation);
 bool EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error);
 
 bool DecodePng(Bytes bytes, const DecodeOptions& options, CxImage& image);

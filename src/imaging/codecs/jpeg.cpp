@@ -108,9 +108,28 @@ struct DecodeJob {
     std::ptrdiff_t stride = 0;
 };
 
+// The reduction the codec decodes at: the one asked for, or, for a picture that is drawn
+// smaller, the largest of 1/2, 1/4 and 1/8 that still gives at least the drawn size as the
+// picture is seen (a quarter-turned photo is drawn with its sides exchanged).
+int ScaleDenominator(const jpeg_decompress_struct& info, int orientation,
+                     const DecodeOptions& options) {
+    if (options.scaleDenominator == 2 || options.scaleDenominator == 4 ||
+        options.scaleDenominator == 8) {
+        return options.scaleDenominator;
+    }
+    const bool turned = options.applyOrientation && orientation >= 5;
+    const auto width = static_cast<int>(
+        std::min<JDIMENSION>(turned ? info.image_height : info.image_width, INT_MAX));
+    const auto height = static_cast<int>(
+        std::min<JDIMENSION>(turned ? info.image_width : info.image_height, INT_MAX));
+    return LargestReduction(width, height, options.minWidth, options.minHeight);
+}
+
 // Phase one: the header, the scaling and the output colour space.
-bool ReadHeader(DecodeJob* job, const std::uint8_t* data, std::size_t size, int denominator,
-                std::uint64_t maxMemory) {
+// The bytes come from memory, or from `file` when it is given (then only the header is read).
+bool ReadHeader(DecodeJob* job, const std::uint8_t* data, std::size_t size, std::FILE* file,
+                const DecodeOptions& options) {
+    const std::uint64_t maxMemory = options.limits.maxBytes;
     j_decompress_ptr info = &job->info;
     if (setjmp(job->errors.jump) != 0) {
         return false;
@@ -121,7 +140,11 @@ bool ReadHeader(DecodeJob* job, const std::uint8_t* data, std::size_t size, int 
         static_cast<long>(std::min<std::uint64_t>(maxMemory, static_cast<std::uint64_t>(LONG_MAX)));
     job->progress.progress_monitor = OnProgress;
     info->progress = &job->progress;
-    jpeg_mem_src(info, data, static_cast<unsigned long>(size));
+    if (file != nullptr) {
+        jpeg_stdio_src(info, file);
+    } else {
+        jpeg_mem_src(info, data, static_cast<unsigned long>(size));
+    }
     jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(info, TRUE);
     job->orientation = ExifOrientation(info->marker_list);
@@ -141,7 +164,7 @@ bool ReadHeader(DecodeJob* job, const std::uint8_t* data, std::size_t size, int 
     }
     info->dct_method = JDCT_ISLOW;
     info->scale_num = 1;
-    info->scale_denom = static_cast<unsigned>(denominator);
+    info->scale_denom = static_cast<unsigned>(ScaleDenominator(*info, job->orientation, options));
     jpeg_calc_output_dimensions(info);
     return true;
 }
@@ -271,15 +294,11 @@ bool WriteJpeg(EncodeJob* job, bool grey) {
 }  // namespace
 
 bool DecodeJpeg(Bytes bytes, const DecodeOptions& options, CxImage& image) {
-    int denominator = options.scaleDenominator;
-    if (denominator != 2 && denominator != 4 && denominator != 8) {
-        denominator = 1;
-    }
     DecodeJob job{};
     InstallErrors(job.errors);
     job.info.err = &job.errors.pub;
     std::string reason;
-    bool ok = ReadHeader(&job, bytes.data(), bytes.size(), denominator, options.limits.maxBytes);
+    bool ok = ReadHeader(&job, bytes.data(), bytes.size(), nullptr, options);
     if (!ok) {
         reason = std::string("the JPEG file is damaged: ") + job.errors.message;
     } else if (!CheckImageSize(job.info.output_width, job.info.output_height, job.grey ? 8 : 24,
@@ -307,6 +326,22 @@ bool DecodeJpeg(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     }
     image.SetExifOrientation(job.orientation == 0 ? 1 : job.orientation);
     return true;
+}
+
+bool ReadJpegSize(std::FILE* file, int& width, int& height, int& orientation) {
+    DecodeJob job{};
+    InstallErrors(job.errors);
+    job.info.err = &job.errors.pub;
+    const bool ok = ReadHeader(&job, nullptr, 0, file, DecodeOptions{});
+    if (ok) {
+        width = static_cast<int>(std::min<JDIMENSION>(job.info.image_width, INT_MAX));
+        height = static_cast<int>(std::min<JDIMENSION>(job.info.image_height, INT_MAX));
+        orientation = job.orientation == 0 ? 1 : job.orientation;
+    }
+    if (job.created) {
+        jpeg_destroy_decompress(&job.info);
+    }
+    return ok;
 }
 
 bool EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {

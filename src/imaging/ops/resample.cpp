@@ -209,21 +209,31 @@ void NearestPlane(const PlaneBytes& source, int sourceWidth, PlaneBytes& target,
 }  // namespace
 
 bool CxImage::Resample(int newWidth, int newHeight, int mode) {
+    CxImage resampled;
+    if (!ResampleTo(newWidth, newHeight, mode, resampled)) {
+        return Fail(resampled.GetLastError());
+    }
+    resampled.error_ = error_;
+    Swap(resampled);
+    return true;
+}
+
+bool CxImage::ResampleTo(int newWidth, int newHeight, int mode, CxImage& resampled) const {
+    resampled.Destroy();
     if (!IsValid()) {
-        return Fail("cannot resample an empty picture");
+        return resampled.Fail("cannot resample an empty picture");
     }
     if (mode != 0 && mode != 1) {
-        return Fail("unknown resampling mode " + std::to_string(mode));
+        return resampled.Fail("unknown resampling mode " + std::to_string(mode));
     }
     const int bpp = mode == 0 ? 24 : bpp_;
     std::string reason;
     if (!CheckImageSize(newWidth, newHeight, bpp, AlphaIsValid() || SelectionIsValid(),
                         DecodeLimits::Default(), reason)) {
-        return Fail("cannot resample to that size: " + reason);
+        return resampled.Fail("cannot resample to that size: " + reason);
     }
-    CxImage resampled;
     if (!resampled.Create(newWidth, newHeight, bpp)) {
-        return Fail(resampled.GetLastError());
+        return false;
     }
     if (AlphaIsValid()) {
         resampled.AlphaCreate();
@@ -297,8 +307,7 @@ bool CxImage::Resample(int newWidth, int newHeight, int mode) {
         }
         resampled.CarryInfo(*this);
     }
-    resampled.error_ = error_;
-    Swap(resampled);
+    resampled.ClearError();
     return true;
 }
 

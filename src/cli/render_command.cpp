@@ -1,0 +1,105 @@
+#include "cli/command.h"
+#include "document/album.h"
+#include "document/album_file.h"
+#include "document/units.h"
+#include "imaging/file_types.h"
+#include "imaging/ximage.h"
+#include "platform/device_context.h"
+#include "render/kit_drawing.h"
+#include "render/page_renderer.h"
+#include "render/picture_cache.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace pagemoor::cli {
+namespace {
+
+// Zoom factors the canvas offers lie between these; a page drawn larger than 16 times its size
+// would need gigabytes.
+constexpr float kMinZoom = 0.01f;
+constexpr float kMaxZoom = 16.0f;
+
+std::optional<int> ParsePageNumber(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int RunRender(const Arguments& args, Context& context) {
+    const std::string& albumPath = args.positional[0];
+    const std::string& out = args.positional[2];
+    const std::optional<int> number = ParsePageNumber(args.positional[1]);
+    if (!number || *number < 1) {
+        return context.Usage("PAGE must be a page number: 1 for the first page");
+    }
+    ImageFormat format = ImageFormat::Unknown;
+    if (!FormatFromExtension(out, format) || format == ImageFormat::Ico ||
+        format == ImageFormat::Wmf) {
+        return context.Usage(out + ": the name must end in .bmp, .jpg, .png, .gif, .tif, .tga "
+                                   "or .pcx");
+    }
+    float zoom = 1.0f;
+    if (const std::string* value = args.Last("--zoom")) {
+        char* end = nullptr;
+        zoom = std::strtof(value->c_str(), &end);
+        if (value->empty() || *end != '\0' || !std::isfinite(zoom) || zoom < kMinZoom ||
+            zoom > kMaxZoom) {
+            return context.Usage("--zoom takes a factor from 0.01 to 16, e.g. 0.5");
+        }
+    }
+
+    CAlbum album;
+    if (const FileResult read = ReadAlbumFile(albumPath, album); !read) {
+        return context.Fail(read.message());
+    }
+    if (*number > album.PageCount()) {
+        return context.Fail(albumPath + " has " + std::to_string(album.PageCount()) +
+                            (album.PageCount() == 1 ? " page" : " pages") + ", not " +
+                            std::to_string(*number));
+    }
+    const CSize page = PagePixelSizeOnScreen(album.paper);
+    const int width = ScaleToDevice(page.cx, zoom);
+    const int height = ScaleToDevice(page.cy, zoom);
+    if (width <= 0 || height <= 0) {
+        return context.Fail("the page of " + albumPath + " has no size to draw");
+    }
+    DeviceContext bitmap(width, height);
+    if (bitmap.Bitmap() == nullptr || bitmap.Bitmap()->isNull()) {
+        return context.Fail("a page of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels does not fit in memory");
+    }
+    // The canvas draws on white: what lies beyond the page's own rectangle stays white.
+    bitmap.FillRect({0, 0, width, height}, Brush::White());
+    PageRenderer renderer(album, nullptr, &PictureCache::Shared());
+    CRect rect{0, 0, page.cx, page.cy};
+    renderer.DrawPage(album.PageAt(*number - 1), bitmap, rect, zoom, zoom, false,
+                      args.Has("--guides"));
+    CxImage picture;
+    if (!CreateFromHBITMAP(picture, *bitmap.Bitmap()) || !picture.Save(out, format)) {
+        return context.Fail(picture.GetLastError());
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+Command RenderCommand() {
+    return {"render",
+            "ALBUM.abm PAGE OUT [--zoom Z] [--guides]",
+            "      Draws page PAGE (1 for the first) as the canvas shows it at zoom Z (default\n"
+            "      1.0, one pixel per page unit) and saves it as a picture, its type by OUT's\n"
+            "      extension. --guides adds the dotted margin guides.\n",
+            {{"--zoom", true}, {"--guides", false}},
+            3,
+            3,
+            &RunRender,
+            true};
+}
+
+}  // namespace pagemoor::cli

@@ -1,0 +1,299 @@
+#include "render/page_renderer.h"
+
+#include "document/units.h"
+#include "imaging/file_types.h"
+#include "platform/device_context.h"
+#include "render/canvas_observer.h"
+#include "render/image_object.h"
+#include "render/kit_drawing.h"
+#include "render/picture_cache.h"
+#include "render/text_object.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace pagemoor {
+
+namespace {
+
+// The picture of a file, through the cache when there is one, for drawing at drawWidth x
+// drawHeight pixels.
+std::shared_ptr<const CxImage> LoadPicture(PictureCache* cache, const std::string& path,
+                                           ImageFormat format, int drawWidth, int drawHeight) {
+    if (cache != nullptr) {
+        return cache->Get(path, format, drawWidth, drawHeight);
+    }
+    auto picture = std::make_shared<CxImage>();
+    DecodeOptions options;
+    options.minWidth = drawWidth;
+    options.minHeight = drawHeight;
+    if (!picture->Load(path, format, options)) {
+        return nullptr;
+    }
+    return picture;
+}
+
+// A white bitmap compatible with the screen.
+std::unique_ptr<DeviceContext> WhiteMemoryContext(int width, int height) {
+    auto context = std::make_unique<DeviceContext>(width, height);
+    context->FillRect({0, 0, width, height}, Brush::White());
+    return context;
+}
+
+bool SaveBitmap(const QImage* bitmap, const std::string& path, ImageFormat format,
+                std::string* error) {
+    CxImage picture;
+    if (bitmap == nullptr || !CreateFromHBITMAP(picture, *bitmap) || !picture.Save(path, format)) {
+        if (error != nullptr) {
+            *error =
+                picture.GetLastError().empty() ? "cannot draw the page" : picture.GetLastError();
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CSize PagePixelSizeOnScreen(const CPaperInfo& paper) {
+    return PagePixelSize(paper, DeviceCaps::Screen().Horizontal());
+}
+
+PageRenderer::PageRenderer(const CAlbum& album, CanvasObserver* canvas, PictureCache* cache)
+    : album_(album)
+    , canvas_(canvas)
+    , cache_(cache) {}
+
+void PageRenderer::DrawPage(const CAlbumPage* page, DeviceContext& context, CRect& pageRect,
+                            float sx, float sy, bool present, bool guides) {
+    const bool display = context.Kind() == DeviceKind::Display;
+    CRect margins = pageRect;
+    if (display) {
+        const CPaperInfo& paper = album_.paper;
+        const DeviceCaps& caps = context.Caps();
+        margins.left = pageRect.left + HundredthsMmToPixels(paper.Margin.left, caps.Horizontal());
+        margins.top = pageRect.top + HundredthsMmToPixels(paper.Margin.top, caps.Vertical());
+        margins.right =
+            pageRect.right - HundredthsMmToPixels(paper.Margin.right, caps.Horizontal());
+        margins.bottom =
+            pageRect.bottom - HundredthsMmToPixels(paper.Margin.bottom, caps.Vertical());
+        margins = {ScaleToDevice(margins.left, sx), ScaleToDevice(margins.top, sy),
+                   ScaleToDevice(margins.right, sx), ScaleToDevice(margins.bottom, sy)};
+        pageRect = {ScaleToDevice(pageRect.left, sx), ScaleToDevice(pageRect.top, sy),
+                    ScaleToDevice(pageRect.right, sx), ScaleToDevice(pageRect.bottom, sy)};
+    }
+
+    context.FillRect(pageRect, Brush::White());
+    if (display) {
+        context.Rectangle(pageRect);
+    }
+    context.SelectClipRect(pageRect);
+
+    if (drawing_.empty()) {
+        thumbnailsDrawn_ = 0;
+    }
+    if (page != nullptr) {
+        drawing_.push_back(page);
+        DrawBackground(*page, context, margins, sx, sy);
+        for (int i = 0; i < page->ObjectCount(); ++i) {
+            CPageObject* entry = page->ObjectAt(i);
+            if (CImageObject* picture = entry->picture()) {
+                DrawImageObject(*picture, context, sx, sy, pageRect.left, pageRect.top, false);
+            } else if (const CTextObject* text = entry->text()) {
+                DrawTextObject(*text, context, sx, sy, pageRect.left, pageRect.top, false);
+            } else if (const CThumbObject* thumbnail = entry->thumbnail();
+                       thumbnail != nullptr && thumbnail->ID <= album_.PageCount()) {
+                DrawThumbObject(*thumbnail, context, sx, sy, pageRect.left, pageRect.top, false);
+            }
+        }
+        drawing_.pop_back();
+        if (display && guides) {
+            const Pen previous = context.SelectPen(Pen::Dotted());
+            context.Polyline({{margins.left, margins.top},
+                              {margins.left, margins.bottom},
+                              {margins.right, margins.bottom},
+                              {margins.right, margins.top},
+                              {margins.left, margins.top}});
+            context.SelectPen(previous);
+        }
+    }
+    if (present && canvas_ != nullptr) {
+        canvas_->RefreshCanvas();
+    }
+}
+
+void PageRenderer::DrawBackground(const CAlbumPage& page, DeviceContext& context,
+                                  const CRect& margins, float sx, float sy) {
+    ImageFormat format = ImageFormat::Unknown;
+    if (page.BgImg.empty() || !FormatFromExtension(page.BgImg, format)) {
+        return;
+    }
+    // The tile size needs the picture's size, so the first load is whole; a JPEG is then fetched
+    // again at the reduction its tiles allow.
+    std::shared_ptr<const CxImage> picture = LoadPicture(cache_, page.BgImg, format, 0, 0);
+    if (picture == nullptr) {
+        return;
+    }
+    const int tw = ScaleToDevice(picture->GetWidth(), sx);
+    const int th = ScaleToDevice(picture->GetHeight(), sy);
+    if (tw == 0 || th == 0) {
+        return;
+    }
+    if (format == ImageFormat::Jpg && tw > 0 && th > 0) {
+        if (auto reduced = LoadPicture(cache_, page.BgImg, format, tw, th)) {
+            picture = std::move(reduced);
+        }
+    }
+    if (tw < 0 || th < 0) {
+        return;  // a negative scale tiles nothing: the loops below would never end
+    }
+    // Tiles wholly outside the device show nothing; starting at the first one that can show
+    // keeps a huge page drawn into a small bitmap from walking millions of them.
+    const auto firstShown = [](int start, int step, int deviceStart) {
+        const long long skipped =
+            deviceStart > start ? (deviceStart - static_cast<long long>(start)) / step : 0;
+        return static_cast<long long>(start) + skipped * step;
+    };
+    const bool bounded = context.Width() > 0 && context.Height() > 0;
+    const long long right =
+        bounded ? std::min<long long>(margins.right, context.Width()) : margins.right;
+    const long long bottom =
+        bounded ? std::min<long long>(margins.bottom, context.Height()) : margins.bottom;
+    for (long long y = firstShown(margins.top, th, 0); y < bottom; y += th) {
+        for (long long x = firstShown(margins.left, tw, 0); x < right; x += tw) {
+            const int left = static_cast<int>(x);
+            const int top = static_cast<int>(y);
+            const CRect clip{left, top, left + std::min(tw, margins.right - left),
+                             top + std::min(th, margins.bottom - top)};
+            Draw(*picture, context, left, top, tw, th, clip);
+        }
+    }
+}
+
+void PageRenderer::DrawImageObject(CImageObject& object, DeviceContext& context, float sx, float sy,
+                                   int offsetX, int offsetY, bool present) {
+    ImageFormat format = ImageFormat::Unknown;
+    if (!FormatFromExtension(object.Path, format)) {
+        return;
+    }
+    // The products in single precision, as the scales are, and then the percent.
+    const int cx = TruncateToInt(object.XFactor * sx * object.Size.cx * 0.01);
+    const int cy = TruncateToInt(object.YFactor * sy * object.Size.cy * 0.01);
+    const std::shared_ptr<const CxImage> picture = LoadPicture(cache_, object.Path, format, cx, cy);
+    if (picture == nullptr || !picture->IsValid() || cx == 0 || cy == 0) {
+        return;
+    }
+    object.bounds = ImageObjectBounds(object);
+    const int x = ScaleToDevice(object.Origin.x, sx, offsetX);
+    const int y = ScaleToDevice(object.Origin.y, sy, offsetY);
+
+    // The object's transparent colour and opacity replace the picture's own. The decoded picture
+    // is shared with later drawings, so it is left alone: unturned pictures are drawn with the
+    // object's settings in place of its own, turned ones from a copy of the drawn size.
+    DrawOverride override;
+    if (object.UseTransParencyColor) {
+        override.transparency = DrawOverride::Colour{object.TransIdx, object.TransClr};
+    }
+    if (object.TransParency < 255) {
+        override.opacity = static_cast<std::uint8_t>(object.TransParency & 0xFF);
+    }
+    if (object.Rotate == 0) {
+        Draw(*picture, context, x, y, cx, cy, std::nullopt, &override);
+    } else if (object.Rotate > 0 && cx > 0 && cy > 0) {
+        CxImage drawn;
+        if (picture->ResampleTo(cx, cy, 1, drawn)) {
+            if (override.transparency) {
+                drawn.SetTransIndex(override.transparency->index);
+                drawn.SetTransColor(override.transparency->color);
+            }
+            if (override.opacity) {
+                drawn.AlphaCreate();
+                drawn.AlphaSet(255);
+                drawn.AlphaSetMax(*override.opacity);
+            }
+            DrawRotatedPicture(context, x, y, cx, cy, drawn, object.Rotate);
+        }
+    }
+    if (canvas_ != nullptr) {
+        canvas_->UpdateTracker();
+        if (present) {
+            canvas_->RefreshCanvas();
+        }
+    }
+}
+
+void PageRenderer::DrawTextObject(const CTextObject& text, DeviceContext& context, float sx,
+                                  float sy, int offsetX, int offsetY, bool present) {
+    pagemoor::DrawTextObject(text, ScreenContext(), context, sx, sy, offsetX, offsetY);
+    if (present && canvas_ != nullptr) {
+        canvas_->RefreshCanvas();
+    }
+}
+
+QImage PageRenderer::RenderPageMiniature(const CAlbumPage* page) {
+    constexpr int kSide = 50;
+    const DeviceCaps screen = DeviceCaps::Screen();
+    // Product first, then one truncating division, on each axis with its own density.
+    const auto pixels = [](int hundredths, PixelDensity density) {
+        const long long divisor = static_cast<long long>(density.millimetres) * 100;
+        return divisor == 0 ? 0
+                            : TruncateToInt(static_cast<double>(static_cast<long long>(hundredths) *
+                                                                density.pixels / divisor));
+    };
+    const int pw = pixels(album_.paper.Size.cx, screen.Horizontal());
+    const int ph = pixels(album_.paper.Size.cy, screen.Vertical());
+    const float h = std::max(pw * 0.02f, ph * 0.02f);
+    auto context = WhiteMemoryContext(kSide, kSide);
+    if (h > 0) {
+        const float m = h * kSide;
+        const int x0 = std::max(0, TruncateToInt((m - pw) * 0.5));
+        const int y0 = std::max(0, TruncateToInt((m - ph) * 0.5));
+        CRect rect{x0, y0, x0 + pw, y0 + ph};
+        DrawPage(page, *context, rect, 1 / h, 1 / h, false, false);
+        // The page's edge once more, over anything drawn on it.
+        context->ExcludeClipRect({rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1});
+        context->Rectangle(rect);
+    }
+    return context->Bitmap()->copy();
+}
+
+QImage PageRenderer::RenderPageImage(const CAlbumPage* page) {
+    const CSize size = PagePixelSizeOnScreen(album_.paper);
+    if (size.cx <= 0 || size.cy <= 0) {
+        return {};
+    }
+    auto context = WhiteMemoryContext(size.cx, size.cy);
+    if (context->Bitmap() == nullptr || context->Bitmap()->isNull()) {
+        return {};
+    }
+    CRect rect{0, 0, size.cx, size.cy};
+    DrawPage(page, *context, rect, 1.0f, 1.0f, false, false);
+    return context->Bitmap()->copy();
+}
+
+bool PageRenderer::RenderPageToFile(const CAlbumPage* page, const std::string& path,
+                                    ImageFormat format, std::string* error) {
+    const QImage image = RenderPageImage(page);
+    return SaveBitmap(image.isNull() ? nullptr : &image, path, format, error);
+}
+
+bool PageRenderer::RenderWebThumbnail(const CAlbumPage* page, const std::string& path,
+                                      std::string* error) {
+    const CSize size = PagePixelSizeOnScreen(album_.paper);
+    const float longer = std::max(size.cx * 0.006666667f, size.cy * 0.006666667f);
+    if (longer <= 0) {
+        return SaveBitmap(nullptr, path, ImageFormat::Jpg, error);
+    }
+    const float e = 1 / longer;
+    const int width = TruncateToInt(size.cx * e);
+    const int height = TruncateToInt(size.cy * e);
+    if (width <= 0 || height <= 0) {
+        return SaveBitmap(nullptr, path, ImageFormat::Jpg, error);
+    }
+    auto context = WhiteMemoryContext(width, height);
+    CRect rect{0, 0, size.cx, size.cy};
+    DrawPage(page, *context, rect, e, e, false, false);
+    return SaveBitmap(context->Bitmap(), path, ImageFormat::Jpg, error);
+}
+
+}  // namespace pagemoor

@@ -1,0 +1,120 @@
+#include "render/picture_cache.h"
+
+#include <sys/stat.h>
+
+namespace pagemoor {
+
+namespace {
+
+// The file's identity as of now: path, size and modification time to the nanosecond. Empty for
+// anything but a regular file that exists.
+std::string FileIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return {};
+    }
+    std::string key = path;
+    key += '\0';
+    key += std::to_string(static_cast<long long>(info.st_size));
+    key += '/';
+    key += std::to_string(static_cast<long long>(info.st_mtim.tv_sec));
+    key += '.';
+    key += std::to_string(static_cast<long long>(info.st_mtim.tv_nsec));
+    return key;
+}
+
+std::size_t PictureBytes(const CxImage& picture) {
+    const std::size_t pixels = static_cast<std::size_t>(picture.GetWidth()) *
+                               static_cast<std::size_t>(picture.GetHeight());
+    return static_cast<std::size_t>(picture.GetEffWidth()) *
+               static_cast<std::size_t>(picture.GetHeight()) +
+           (picture.AlphaIsValid() ? pixels : 0) + sizeof(CxImage);
+}
+
+}  // namespace
+
+PictureCache::PictureCache(std::size_t maxBytes)
+    : maxBytes_(maxBytes) {}
+
+PictureCache& PictureCache::Shared() {
+    static PictureCache cache(std::size_t{512} << 20);
+    return cache;
+}
+
+std::shared_ptr<const CxImage> PictureCache::Get(const std::string& path, ImageFormat format,
+                                                 int drawWidth, int drawHeight) {
+    const std::string identity = FileIdentity(path);
+    if (identity.empty()) {
+        return nullptr;
+    }
+    int reduction = 1;
+    if (format == ImageFormat::Jpg && drawWidth > 0 && drawHeight > 0) {
+        FileSize size;
+        bool known = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto it = sizes_.find(identity); it != sizes_.end()) {
+                size = it->second;
+                known = true;
+            }
+        }
+        if (!known && ReadJpegSize(path, size.width, size.height)) {
+            known = true;
+            std::lock_guard lock(mutex_);
+            sizes_[identity] = size;
+        }
+        if (known) {
+            reduction = LargestReduction(size.width, size.height, drawWidth, drawHeight);
+        }
+    }
+    const std::string key = identity + '@' + std::to_string(reduction);
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = slots_.find(key); it != slots_.end()) {
+            order_.splice(order_.begin(), order_, it->second.position);
+            return it->second.picture;
+        }
+    }
+    // Decoded outside the lock, so other threads keep drawing; two threads that miss the same
+    // picture at once both decode it and the second result is dropped.
+    auto picture = std::make_shared<CxImage>();
+    DecodeOptions options;
+    options.scaleDenominator = reduction;
+    if (!picture->Load(path, format, options)) {
+        return nullptr;
+    }
+    Put(key, picture);
+    return picture;
+}
+
+void PictureCache::Put(const std::string& key, const std::shared_ptr<const CxImage>& picture) {
+    const std::size_t bytes = PictureBytes(*picture);
+    std::lock_guard lock(mutex_);
+    if (bytes > maxBytes_ || slots_.count(key) != 0) {
+        return;
+    }
+    while (bytes_ + bytes > maxBytes_ && !order_.empty()) {
+        const auto last = slots_.find(order_.back());
+        bytes_ -= last->second.bytes;
+        slots_.erase(last);
+        order_.pop_back();
+    }
+    order_.push_front(key);
+    slots_.emplace(key, Slot{picture, bytes, order_.begin()});
+    bytes_ += bytes;
+}
+
+void PictureCache::Clear() {
+    std::lock_guard lock(mutex_);
+    slots_.clear();
+    order_.clear();
+    sizes_.clear();
+    bytes_ = 0;
+}
+
+std::size_t PictureCache::BytesHeld() const {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
+}  // namespace pagemoor
