@@ -2,6 +2,7 @@
 
 #include "document/units.h"
 #include "imaging/file_types.h"
+#include "render/page_renderer.h"
 #include "render/text_object.h"
 #include "render/thumbnail.h"
 
@@ -281,10 +282,9 @@ void AddTitlePage(AlbumSession& session) {
     title.Font.Bold = true;
     title.Rilievo = true;
     title.Size = MeasureText(ScreenContext(), title.Font, title.Text);
-    const long long pw = PageUnitsOnScreen(session.album.paper.Size.cx);
-    const long long ph = PageUnitsOnScreen(session.album.paper.Size.cy);
-    title.Origin.x = ClampToInt((pw - title.Size.cx) / 2);
-    title.Origin.y = ClampToInt((ph - title.Size.cy) / 3);
+    const CSize pageSize = PagePixelSizeOnScreen(session.album.paper);
+    title.Origin.x = ClampToInt((static_cast<long long>(pageSize.cx) - title.Size.cx) / 2);
+    title.Origin.y = ClampToInt((static_cast<long long>(pageSize.cy) - title.Size.cy) / 3);
     page->Add(std::make_unique<CPageObject>(std::move(title)));
     session.Modified = true;
 }

@@ -1,5 +1,6 @@
 #include "document/units.h"
 #include "platform/screen_metrics.h"
+#include "render/page_renderer.h"
 #include "render/thumbnail.h"
 
 #include <memory>
@@ -40,8 +41,9 @@ int PageUnitsOnScreen(int hundredths) {
 }
 
 CatalogGrid CatalogGridFor(const CPaperInfo& paper) {
-    const long long pw = PageUnitsOnScreen(paper.Size.cx);
-    const long long ph = PageUnitsOnScreen(paper.Size.cy);
+    const CSize page = PagePixelSizeOnScreen(paper);
+    const long long pw = page.cx;
+    const long long ph = page.cy;
     const long long ml = PageUnitsOnScreen(paper.Margin.left);
     const long long mt = PageUnitsOnScreen(paper.Margin.top);
     const long long mr = PageUnitsOnScreen(paper.Margin.right);

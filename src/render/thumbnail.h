@@ -11,9 +11,9 @@ namespace pagemoor {
 // the bounding box of the thumbnail turned by its Rotate.
 CSize ThumbObjectSize(const CThumbObject& thumbnail, const CPaperInfo& paper, bool rotated);
 
-// A paper length in hundredths of a millimetre (a size, a margin, or the distance from one
-// edge to the far margin) in page units. The screen's horizontal pixels per millimetre serve for
-// both axes, as they do for the page itself: a page unit is one square pixel.
+// A paper length in hundredths of a millimetre (a margin, or the distance from one edge to the
+// far margin) in page units. The screen's horizontal pixels per millimetre serve for both axes,
+// as they do for the page itself (PagePixelSizeOnScreen): a page unit is one square pixel.
 int PageUnitsOnScreen(int hundredths);
 
 // The grid of a catalog page, in page units, for the album's paper on the current screen. Cells
