@@ -8,7 +8,6 @@
 // or PAGEMOOR_BENCH_PHOTO (a BMP of a real photo) encoded at quality 75.
 
 #include "bench_photo.h"
-
 #include "document/album_session.h"
 #include "imaging/file_types.h"
 #include "platform/device_context.h"
@@ -145,7 +144,7 @@ void BM_AlbumFromFolder(benchmark::State& state) {
         NewAlbumChoices choices;
         choices.folder = PhotoFolder().string();
         choices.layout = 3;
-        BuildAlbumFromFolder(session, choices);
+        BuildAlbumFromFolder(session, choices, {}, &cache);
         PageRenderer renderer(session.album, nullptr, &cache);
         for (int i = 0; i < session.album.PageCount(); ++i) {
             DrawWhole(renderer, session.album.PageAt(i));

@@ -92,12 +92,23 @@ bool ProbeImageSize(const std::string& path, int& width, int& height) {
     if (!FormatFromExtension(path, format)) {
         return false;
     }
-    const CxImage image(path, format);
-    if (!image.IsValid()) {
+    // A JPEG file's size is in its header. Its picture is still decoded, so that a file whose
+    // data is broken is refused as drawing it would fail, but at an eighth of its size, which
+    // costs a fraction of the whole.
+    int jpegWidth = 0;
+    int jpegHeight = 0;
+    DecodeOptions options;
+    const bool jpeg = format == ImageFormat::Jpg && ReadJpegSize(path, jpegWidth, jpegHeight);
+    if (jpeg) {
+        options.scaleDenominator = 8;
+    }
+    CxImage image;
+    if (!image.Load(path, format, options)) {
         return false;
     }
-    width = image.GetWidth();
-    height = image.GetHeight();
+    const bool decodedAsJpeg = jpeg && image.GetType() == ImageFormat::Jpg;
+    width = decodedAsJpeg ? jpegWidth : image.GetWidth();
+    height = decodedAsJpeg ? jpegHeight : image.GetHeight();
     return true;
 }
 

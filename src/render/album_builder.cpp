@@ -3,6 +3,7 @@
 #include "document/units.h"
 #include "imaging/file_types.h"
 #include "render/page_renderer.h"
+#include "render/picture_cache.h"
 #include "render/text_object.h"
 #include "render/thumbnail.h"
 
@@ -220,7 +221,7 @@ bool PlacePhoto(CImageObject& picture, int w, int h, bool stretch, bool caption,
 }
 
 int BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& choices,
-                         const BuildProgress& progress) {
+                         const BuildProgress& progress, PictureCache* cache) {
     CAlbum& album = session.album;
     album.paper = choices.paper;
     const int perPage = PhotosPerPage(choices.layout);
@@ -238,9 +239,12 @@ int BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& choices,
         CImageObject picture;
         CRect captionBox;
         const std::string name = FileNameOf(path);
-        if (ProbeImageSize(path, w, h) &&
-            PlacePhoto(picture, w, h, choices.stretch, choices.caption, name, choices.layout,
-                       position, album.paper, captionBox)) {
+        ImageFormat format = ImageFormat::Unknown;
+        const bool loads =
+            cache != nullptr ? FormatFromExtension(path, format) && cache->Probe(path, format, w, h)
+                             : ProbeImageSize(path, w, h);
+        if (loads && PlacePhoto(picture, w, h, choices.stretch, choices.caption, name,
+                                choices.layout, position, album.paper, captionBox)) {
             if (position == 0) {
                 page = session.AppendPage(false);
             }

@@ -13,6 +13,8 @@
 
 namespace pagemoor {
 
+class PictureCache;
+
 // Photos per page and their cells: 0 one photo, 1 two side by side, 2 two one above the other,
 // 3 two by two; any other layout one photo, as 0.
 int PhotosPerPage(int layout);
@@ -57,8 +59,9 @@ using BuildProgress = std::function<void(int done, int total)>;
 // of its file name under it); pictures that do not load are skipped. Without a single photo (an
 // empty, missing or unreadable folder) the album is one empty page, selected, and not modified.
 // Returns the number of photos placed.
+// With a cache, the photos are probed through it, so drawing the new pages finds them decoded.
 int BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& choices,
-                         const BuildProgress& progress = {});
+                         const BuildProgress& progress = {}, PictureCache* cache = nullptr);
 
 // Inserts a new first page with the album title "My Photo Album" in bold embossed 28-point Times
 // New Roman, centred across, its top a third of the free height down; marks the album modified.

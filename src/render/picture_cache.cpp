@@ -99,6 +99,30 @@ std::shared_ptr<const CxImage> PictureCache::Get(const std::string& path, ImageF
     return picture;
 }
 
+bool PictureCache::Probe(const std::string& path, ImageFormat format, int& width, int& height) {
+    const std::string identity = FileIdentity(path);
+    if (identity.empty()) {
+        return false;
+    }
+    // The smallest draw size asks for the largest reduction and records the header's size.
+    const auto picture = Get(path, format, 1, 1);
+    if (picture == nullptr) {
+        return false;
+    }
+    if (format == ImageFormat::Jpg && picture->GetType() == ImageFormat::Jpg) {
+        std::lock_guard lock(mutex_);
+        if (const auto it = sizes_.find(identity); it != sizes_.end()) {
+            width = it->second.width;
+            height = it->second.height;
+            return true;
+        }
+    }
+    // Not reduced: the picture is whole.
+    width = picture->GetWidth();
+    height = picture->GetHeight();
+    return true;
+}
+
 bool PictureCache::Holds(const std::string& path, ImageFormat format, int drawWidth,
                          int drawHeight) {
     int reduction = 1;

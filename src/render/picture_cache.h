@@ -35,6 +35,11 @@ public:
     std::shared_ptr<const CxImage> Get(const std::string& path, ImageFormat format,
                                        int drawWidth = 0, int drawHeight = 0);
 
+    // Whether the picture loads, and its size as it is shown, as ProbeImageSize tells; the
+    // decoded picture is kept. A JPEG file is decoded at an eighth of its size, so a drawing of it
+    // that small or smaller (a photo on a page of four, a miniature, a thumbnail) then finds it.
+    bool Probe(const std::string& path, ImageFormat format, int& width, int& height);
+
     // Whether Get would find the picture without decoding it.
     bool Holds(const std::string& path, ImageFormat format, int drawWidth = 0, int drawHeight = 0);
 

@@ -1,3 +1,4 @@
+#include "imaging/file_types.h"
 #include "render/picture_cache.h"
 #include "render_support.h"
 
@@ -74,6 +75,40 @@ TEST_F(PictureCacheTest, JpegFilesAreDecodedNoLargerThanTheyAreDrawn) {
     const std::string png =
         test::SavePicture(test::Flat(400, 300, test::Rgb(1, 2, 3)), folder_, "photo.png");
     EXPECT_EQ(cache.Get(png, ImageFormat::Png, 50, 38)->GetWidth(), 400);
+}
+
+// Probing learns a JPEG's size from its header but still decodes it (small), so a file whose
+// data is cut short is refused as drawing it would fail; the small picture is kept for drawing.
+TEST_F(PictureCacheTest, ProbingTellsTheSizeAsShownAndKeepsTheSmallPicture) {
+    const std::string path = test::SavePicture(
+        test::MakePicture(400, 300, 24,
+                          [](int x, int y) { return test::Rgb(x % 256, y % 256, (x * y) % 256); }),
+        folder_, "photo.jpg");
+    const std::string bytes = test::ReadBytes(path);
+    test::WriteBytes(folder_ / "cut.jpg", bytes.substr(0, bytes.size() / 2));
+    const std::string png =
+        test::SavePicture(test::Flat(30, 20, test::Rgb(1, 2, 3)), folder_, "small.png");
+
+    PictureCache cache(64 << 20);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(cache.Probe(path, ImageFormat::Jpg, width, height));
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    EXPECT_TRUE(cache.Holds(path, ImageFormat::Jpg, 50, 38));
+    EXPECT_FALSE(cache.Holds(path, ImageFormat::Jpg, 51, 38));
+    ASSERT_TRUE(cache.Probe(png, ImageFormat::Png, width, height));
+    EXPECT_EQ(width, 30);
+    EXPECT_EQ(height, 20);
+
+    width = height = -1;
+    const std::string cut = (folder_ / "cut.jpg").string();
+    EXPECT_FALSE(cache.Probe(cut, ImageFormat::Jpg, width, height));
+    EXPECT_FALSE(ProbeImageSize(cut, width, height));
+    EXPECT_EQ(width, -1);
+    ASSERT_TRUE(ProbeImageSize(path, width, height));
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
 }
 
 TEST_F(PictureCacheTest, DropsTheLeastRecentlyUsedBeyondItsSize) {
