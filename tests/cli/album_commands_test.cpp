@@ -3,6 +3,7 @@
 
 #include "cli/cli.h"
 #include "cli/command.h"
+#include "cli_runner.h"
 #include "document/album.h"
 #include "document/album_file.h"
 #include "support/album_examples.h"
@@ -22,34 +23,6 @@ namespace pagemoor::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs the real program on the small screen, in `workingFolder` when one is given.
-Outcome RunProgram(const QStringList& args, const QString& workingFolder = {}) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PAGEMOOR_SCREEN", "1024,768,320,240,96");
-    process.setProcessEnvironment(environment);
-    if (!workingFolder.isEmpty()) {
-        process.setWorkingDirectory(workingFolder);
-    }
-    process.start(PAGEMOOR_CLI, args);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
-}
-
-Outcome RunInProcess(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 class AlbumCommands : public test::TempFolderTest {
 protected:
@@ -86,7 +59,7 @@ TEST_F(AlbumCommands, NewFromAFolderWritesTitleCatalogAndPhotoPages) {
         Photo(P("photos") / name);
     }
     const Outcome outcome =
-        RunProgram({"new", Q(P("album.abm")), "--from", Q(P("photos")), "--layout", "3"});
+        RunOnSmallScreen({"new", Q(P("album.abm")), "--from", Q(P("photos")), "--layout", "3"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
 
@@ -113,9 +86,9 @@ TEST_F(AlbumCommands, NewFromAFolderWritesTitleCatalogAndPhotoPages) {
 
 TEST_F(AlbumCommands, NewTakesTheLayoutCaptionStretchAndPaperChoices) {
     Photo(P("photos") / "small.png", 20, 10);
-    const Outcome outcome = RunProgram({"new", Q(P("album.abm")), "--from", Q(P("photos")),
-                                        "--layout", "1", "--no-caption", "--no-stretch", "--paper",
-                                        "21000,29700", "--margins", "3170,2540,3170,2540"});
+    const Outcome outcome = RunOnSmallScreen(
+        {"new", Q(P("album.abm")), "--from", Q(P("photos")), "--layout", "1", "--no-caption",
+         "--no-stretch", "--paper", "21000,29700", "--margins", "3170,2540,3170,2540"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
 
     const CAlbum album = Read(P("album.abm"));
@@ -132,7 +105,7 @@ TEST_F(AlbumCommands, NewTakesTheLayoutCaptionStretchAndPaperChoices) {
 
 TEST_F(AlbumCommands, NewFromARelativeFolderStoresFullPaths) {
     Photo(P("photos") / "a.png");
-    const Outcome outcome = RunProgram({"new", "album.abm", "--from", "photos"}, Q(folder_));
+    const Outcome outcome = RunOnSmallScreen({"new", "album.abm", "--from", "photos"}, Q(folder_));
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     const CAlbum album = Read(P("album.abm"));
     ASSERT_EQ(album.PageCount(), 3);
@@ -149,7 +122,8 @@ TEST_F(AlbumCommands, NewWithoutPhotosWritesOneEmptyPageAndSaysWhy) {
     } cases[] = {{"empty", "pagemoor-cli: no photo found in "},
                  {"missing", "pagemoor-cli: no folder "}};
     for (const auto& c : cases) {
-        const Outcome outcome = RunProgram({"new", Q(P("album.abm")), "--from", Q(P(c.folder))});
+        const Outcome outcome =
+            RunOnSmallScreen({"new", Q(P("album.abm")), "--from", Q(P(c.folder))});
         EXPECT_EQ(outcome.status, 0) << c.folder << ": " << outcome.err;
         EXPECT_EQ(outcome.err.rfind(c.note, 0), 0u) << outcome.err;
         EXPECT_NE(outcome.err.find("; the album has one empty page\n"), std::string::npos)
@@ -161,7 +135,7 @@ TEST_F(AlbumCommands, NewWithoutPhotosWritesOneEmptyPageAndSaysWhy) {
 TEST_F(AlbumCommands, NewFromAFolderThatCannotBeSavedFails) {
     Photo(P("photos") / "a.png");
     const Outcome outcome =
-        RunProgram({"new", Q(P("no/such/folder/a.abm")), "--from", Q(P("photos"))});
+        RunOnSmallScreen({"new", Q(P("no/such/folder/a.abm")), "--from", Q(P("photos"))});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err.rfind("pagemoor-cli: cannot save ", 0), 0u) << outcome.err;
 }
@@ -169,7 +143,7 @@ TEST_F(AlbumCommands, NewFromAFolderThatCannotBeSavedFails) {
 TEST_F(AlbumCommands, CatalogInsertsThumbnailPagesBeforeThePage) {
     Album(P("in.abm"), 14);
     const std::string before = test::ReadBytes(P("in.abm"));
-    const Outcome outcome = RunProgram({"catalog", Q(P("in.abm")), "2", Q(P("out.abm"))});
+    const Outcome outcome = RunOnSmallScreen({"catalog", Q(P("in.abm")), "2", Q(P("out.abm"))});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(test::ReadBytes(P("in.abm")), before);

@@ -1,5 +1,6 @@
 // info and convert, run as a user runs them, checked against ImageMagick.
 
+#include "cli_runner.h"
 #include "imaging/picture_commands.h"
 #include "support/files.h"
 #include "support/pictures.h"
@@ -13,19 +14,8 @@
 namespace pagemoor {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunCli(const QStringList& args) {
-    QProcess process;
-    process.start(PAGEMOOR_CLI, args);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
-}
+using cli::Outcome;
+using cli::RunProgram;
 
 class PictureCommands : public test::TempFolderTest {
 protected:
@@ -43,7 +33,7 @@ TEST_F(PictureCommands, InfoPrintsSizeDepthAndTheFormatFound) {
     } cases[] = {
         {"a.bmp", "7 5 24 bmp\n"}, {"p.png", "9 4 8 png\n"}, {"really-png.jpg", "9 4 8 png\n"}};
     for (const auto& c : cases) {
-        const Outcome outcome = RunCli({"info", Q(c.file)});
+        const Outcome outcome = RunProgram({"info", Q(c.file)});
         EXPECT_EQ(outcome.status, 0) << c.file << outcome.err;
         EXPECT_EQ(outcome.out, c.line) << c.file;
     }
@@ -55,7 +45,7 @@ TEST_F(PictureCommands, InfoRefusesBrokenFilesWithStatusOne) {
     test::WriteBytes(folder_ / "truncated.jpg", jpeg.substr(0, jpeg.size() / 2));
     test::WriteBytes(folder_ / "notes.png", "Shopping list: eggs, flour, milk.\n");
     for (const char* name : {"truncated.jpg", "notes.png", "missing.bmp"}) {
-        const Outcome outcome = RunCli({"info", Q(name)});
+        const Outcome outcome = RunProgram({"info", Q(name)});
         EXPECT_EQ(outcome.status, 1) << name;
         EXPECT_EQ(outcome.out, "") << name;
         EXPECT_EQ(outcome.err.rfind("pagemoor-cli: ", 0), 0u) << outcome.err;
@@ -65,8 +55,8 @@ TEST_F(PictureCommands, InfoRefusesBrokenFilesWithStatusOne) {
 TEST_F(PictureCommands, ConvertAppliesOperationsInOrderLikeImageMagick) {
     ASSERT_TRUE(
         test::Magick("-size 13x7 plasma:fractal -seed 5 -type TrueColor bmp3:" + S("in.bmp")));
-    const Outcome outcome = RunCli({"convert", Q("in.bmp"), Q("out.png"), "--op", "rotate-left",
-                                    "--op=mirror", "--op", "crop=1,2,6,9", "--op", "flip"});
+    const Outcome outcome = RunProgram({"convert", Q("in.bmp"), Q("out.png"), "--op", "rotate-left",
+                                        "--op=mirror", "--op", "crop=1,2,6,9", "--op", "flip"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     ASSERT_TRUE(test::Magick(S("in.bmp") + " -rotate -90 -flop -crop 5x7+1+2 +repage -flip " +
                              S("expected.png")));
@@ -82,8 +72,8 @@ TEST_F(PictureCommands, ConvertResamplesByTheEditorsArithmetic) {
     ASSERT_TRUE(test::Magick("-size 101x51 gradient: -type TrueColor bmp3:" + S("in.bmp")));
     for (const auto& [op, size] : {std::pair{"resample=0.5,fast", "50 25 24 bmp\n"},
                                    std::pair{"resample=2", "202 102 24 bmp\n"}}) {
-        ASSERT_EQ(RunCli({"convert", Q("in.bmp"), Q("out.bmp"), "--op", op}).status, 0) << op;
-        EXPECT_EQ(RunCli({"info", Q("out.bmp")}).out, size) << op;
+        ASSERT_EQ(RunProgram({"convert", Q("in.bmp"), Q("out.bmp"), "--op", op}).status, 0) << op;
+        EXPECT_EQ(RunProgram({"info", Q("out.bmp")}).out, size) << op;
     }
 }
 
@@ -106,7 +96,7 @@ TEST_F(PictureCommands, ConvertFailuresLeaveTheTargetAlone) {
         {{"convert", Q("in.bmp"), Q("keep.wmf")}, 1, "wmf"},
     };
     for (const auto& c : cases) {
-        const Outcome outcome = RunCli(c.args);
+        const Outcome outcome = RunProgram(c.args);
         EXPECT_EQ(outcome.status, c.status) << c.args.join(' ').toStdString() << outcome.err;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
     }
@@ -240,8 +230,8 @@ TEST_F(PictureCommands, EveryOperationRunsTheEditorsCommand) {
          }},
     };
     for (const auto& c : cases) {
-        const Outcome outcome =
-            RunCli({"convert", Q("in.bmp"), Q("out.bmp"), "--op", QString::fromStdString(c.op)});
+        const Outcome outcome = RunProgram(
+            {"convert", Q("in.bmp"), Q("out.bmp"), "--op", QString::fromStdString(c.op)});
         ASSERT_EQ(outcome.status, 0) << c.op << ": " << outcome.err;
         // The program's noise starts from the generator's first value, as a fresh process does.
         CxImage::SeedNoise(1);
@@ -276,7 +266,7 @@ TEST_F(PictureCommands, OperationValuesOutsideTheEditorsRangesAreUsageErrors) {
                            "combine=a,b,c,x",
                            "grayscale=1",
                            "blur=3"}) {
-        const Outcome outcome = RunCli({"convert", Q("in.bmp"), Q("out.bmp"), "--op", op});
+        const Outcome outcome = RunProgram({"convert", Q("in.bmp"), Q("out.bmp"), "--op", op});
         EXPECT_EQ(outcome.status, 2) << op << ": " << outcome.err;
         EXPECT_FALSE(std::filesystem::exists(folder_ / "out.bmp")) << op;
     }
@@ -288,7 +278,7 @@ TEST_F(PictureCommands, CombineFromAFileWithoutAPictureTypeFails) {
     const std::string op =
         "combine=" + S("in.bmp") + "," + S("notes.txt") + "," + S("in.bmp") + ",0";
     const Outcome outcome =
-        RunCli({"convert", Q("in.bmp"), Q("out.bmp"), "--op", QString::fromStdString(op)});
+        RunProgram({"convert", Q("in.bmp"), Q("out.bmp"), "--op", QString::fromStdString(op)});
     EXPECT_EQ(outcome.status, 1) << outcome.err;
     EXPECT_NE(outcome.err.find("notes.txt"), std::string::npos) << outcome.err;
     EXPECT_FALSE(std::filesystem::exists(folder_ / "out.bmp"));

@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "cli/command.h"
+#include "cli_runner.h"
 #include "document/album.h"
 #include "document/album_file.h"
 #include "support/case_name.h"
@@ -23,31 +24,6 @@
 
 namespace pagemoor::cli {
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunProcess(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
-}
-
-Outcome RunCli(const QStringList& args) {
-    return RunProcess(PAGEMOOR_CLI, args);
-}
-
-Outcome RunInProcess(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // The value pdfinfo gives for a field ("Pages", "Title", "Page size"), or nothing.
 std::optional<std::string> PdfInfo(const std::filesystem::path& pdf, const std::string& field) {
@@ -125,7 +101,7 @@ protected:
     std::vector<Shade> Print(const QStringList& options) {
         QStringList args{"print", Q("album.abm"), Q("out.pdf")};
         args += options;
-        const Outcome outcome = RunCli(args);
+        const Outcome outcome = RunProgram(args);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err.find("could not"), std::string::npos) << outcome.err;
@@ -245,7 +221,7 @@ TEST_F(PrintCommand, FailuresLeaveTheExistingFileAsItWas) {
     } cases[] = {{"missing.abm", "pagemoor-cli: cannot read "},
                  {"tight.abm", "pagemoor-cli: the album's margins leave no room"}};
     for (const auto& c : cases) {
-        const Outcome outcome = RunCli({"print", Q(c.album), Q("out.pdf")});
+        const Outcome outcome = RunProgram({"print", Q(c.album), Q("out.pdf")});
         EXPECT_EQ(outcome.status, 1) << c.album;
         EXPECT_EQ(outcome.err.rfind(c.message, 0), 0u) << outcome.err;
         EXPECT_EQ(test::ReadBytes(folder_ / "out.pdf"), "precious") << c.album;
@@ -274,7 +250,7 @@ TEST_F(PrintCommand, AnUnwritableFolderLeavesTheExistingFileAsItWas) {
         args += print;
         outcome = RunProcess("setpriv", args);
     } else {
-        outcome = RunCli(print);
+        outcome = RunProgram(print);
     }
     ::chmod(locked.c_str(), 0755);
     EXPECT_EQ(outcome.status, 1) << outcome.err;

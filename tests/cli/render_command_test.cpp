@@ -1,3 +1,4 @@
+#include "cli_runner.h"
 #include "imaging/ximage.h"
 #include "support/album_examples.h"
 #include "support/files.h"
@@ -12,22 +13,6 @@
 
 namespace pagemoor {
 namespace {
-
-struct Outcome {
-    int status;
-    std::string err;
-};
-
-// Runs the program on the small screen of the worked examples: A4 is 672 x 950 pixels there.
-Outcome RunCli(const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PAGEMOOR_SCREEN", "1024,768,320,240,96");
-    process.setProcessEnvironment(environment);
-    process.start(PAGEMOOR_CLI, args);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardError().toStdString()};
-}
 
 class RenderCommand : public testing::Test {
 protected:
@@ -53,8 +38,8 @@ protected:
 };
 
 TEST_F(RenderCommand, DrawsThePageAtTheZoom) {
-    const Outcome outcome =
-        RunCli({"render", QPath("album.abm"), "2", QPath("page.png"), "--zoom", "0.5"});
+    const cli::Outcome outcome = cli::RunOnSmallScreen(
+        {"render", QPath("album.abm"), "2", QPath("page.png"), "--zoom", "0.5"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     CxImage page(Path("page.png"), ImageFormat::Png);
@@ -71,9 +56,12 @@ TEST_F(RenderCommand, DrawsThePageAtTheZoom) {
 }
 
 TEST_F(RenderCommand, GuidesAreDrawnOnlyWhenAsked) {
-    ASSERT_EQ(RunCli({"render", QPath("album.abm"), "1", QPath("plain.bmp")}).status, 0);
-    ASSERT_EQ(RunCli({"render", QPath("album.abm"), "1", QPath("guides.bmp"), "--guides"}).status,
+    ASSERT_EQ(cli::RunOnSmallScreen({"render", QPath("album.abm"), "1", QPath("plain.bmp")}).status,
               0);
+    ASSERT_EQ(
+        cli::RunOnSmallScreen({"render", QPath("album.abm"), "1", QPath("guides.bmp"), "--guides"})
+            .status,
+        0);
     CxImage plain(Path("plain.bmp"), ImageFormat::Bmp);
     CxImage guides(Path("guides.bmp"), ImageFormat::Bmp);
     int plainBlack = 0;
@@ -104,7 +92,7 @@ TEST_F(RenderCommand, WrongRequestsFailWithoutWritingAFile) {
              Case{{"render", QPath("missing.abm"), "1", QPath("out.png")}, 1},
              Case{{"render", QPath("album.abm"), "1", QPath("no/such/folder/out.png")}, 1},
          }) {
-        const Outcome outcome = RunCli(c.args);
+        const cli::Outcome outcome = cli::RunOnSmallScreen(c.args);
         EXPECT_EQ(outcome.status, c.status) << c.args.join(' ').toStdString();
         EXPECT_EQ(outcome.err.rfind("pagemoor-cli: ", 0), 0u) << outcome.err;
         EXPECT_FALSE(std::filesystem::exists(Path("out.png")));

@@ -4,6 +4,7 @@
 #include "imaging/file_types.h"
 #include "render/album_builder.h"
 #include "render/text_object.h"
+#include "render_support.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/pictures.h"
@@ -43,12 +44,7 @@ CSize CaptionSize(const std::string& text) {
     return MeasureText(ScreenContext(), CFontInfo{}, text);
 }
 
-CPaperInfo Paper(CSize size, CRect margins) {
-    CPaperInfo paper;
-    paper.Size = size;
-    paper.Margin = margins;
-    return paper;
-}
+using test::Paper;
 
 TEST(AlbumBuilderTest, PhotosPerPageFollowTheLayout) {
     const std::pair<int, int> cases[] = {{0, 1}, {1, 2}, {2, 2}, {3, 4}, {4, 1}, {-1, 1}};

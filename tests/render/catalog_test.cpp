@@ -2,6 +2,7 @@
 // millimetre, so an A4 page is 672 x 950 page units with margins of 101 and 81.
 
 #include "render/thumbnail.h"
+#include "render_support.h"
 #include "support/case_name.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,7 @@ AlbumSession SessionOfPages(int count, const CPaperInfo& paper = {}) {
     return session;
 }
 
-CPaperInfo Paper(CSize size, CRect margins) {
-    CPaperInfo paper;
-    paper.Size = size;
-    paper.Margin = margins;
-    return paper;
-}
+using test::Paper;
 
 TEST(CatalogTest, PaperLengthsBecomePageUnitsThroughTheHorizontalDensity) {
     EXPECT_EQ(PageUnitsOnScreen(21000), 672);

@@ -61,13 +61,7 @@ TEST(ImageObjectBounds, ScaleByTheFactorsThenTurn) {
     EXPECT_GT(ImageObjectBounds(picture).right, 0);
 }
 
-class CountingCanvas : public CanvasObserver {
-public:
-    void UpdateTracker() override { ++trackerUpdates; }
-    void RefreshCanvas() override { ++refreshes; }
-    int trackerUpdates = 0;
-    int refreshes = 0;
-};
+using test::CountingCanvas;
 
 class DrawImageObjectTest : public test::TempFolderTest {
 protected:

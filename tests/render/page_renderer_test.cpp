@@ -17,13 +17,7 @@ using test::kMarginY;
 constexpr ColorRef kWhite = Rgb(255, 255, 255);
 constexpr ColorRef kBlack = Rgb(0, 0, 0);
 
-class CountingCanvas : public CanvasObserver {
-public:
-    void UpdateTracker() override { ++trackerUpdates; }
-    void RefreshCanvas() override { ++refreshes; }
-    int trackerUpdates = 0;
-    int refreshes = 0;
-};
+using test::CountingCanvas;
 
 // Whether any pixel of the column x between rows top and bottom - 1 is black.
 bool ColumnHasBlack(const DeviceContext& context, int x, int top, int bottom) {

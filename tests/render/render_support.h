@@ -6,6 +6,7 @@
 #include "document/album.h"
 #include "imaging/ximage.h"
 #include "platform/device_context.h"
+#include "render/canvas_observer.h"
 #include "support/files.h"
 #include "support/pictures.h"
 
@@ -61,5 +62,21 @@ inline CImageObject PictureObject(const std::string& path, int width, int height
     picture.Origin = origin;
     return picture;
 }
+
+inline CPaperInfo Paper(CSize size, CRect margins) {
+    CPaperInfo paper;
+    paper.Size = size;
+    paper.Margin = margins;
+    return paper;
+}
+
+// A canvas that counts what the drawing tells it.
+class CountingCanvas : public CanvasObserver {
+public:
+    void UpdateTracker() override { ++trackerUpdates; }
+    void RefreshCanvas() override { ++refreshes; }
+    int trackerUpdates = 0;
+    int refreshes = 0;
+};
 
 }  // namespace pagemoor::test
