@@ -53,6 +53,11 @@ bool DrawRotatedPicture(DeviceContext& target, int x, int y, int cx, int cy, CxI
     if (cx < 1 || cy < 1 || (cx == 1 && cy == 1)) {
         return true;
     }
+    // Turning works on whole pictures of the drawn size; one beyond any page ever drawn (a hostile
+    // album's, say) would take gigabytes, and is not drawn.
+    if (static_cast<long long>(cx) * cy > kMaxTurnedPixels) {
+        return true;
+    }
     if (!image.Resample(cx, cy, 1) || !image.Rotate(static_cast<float>(degrees))) {
         return true;
     }

@@ -20,10 +20,14 @@ CSize RotatedExtent(int width, int height, int degrees);
 // The rotated bounding box of the picture object in page units.
 CRect ImageObjectBounds(const CImageObject& object);
 
-// Draws `image` at (x, y) scaled to cx x cy and turned by `degrees` about nothing in particular:
-// (x, y) is the top-left corner of the turned picture's bounding box. Outside the turned outline
-// the target keeps its pixels exactly. The image is resampled and rotated in place when the angle
-// is not 0. False, drawing nothing, for a negative angle or when cx and cy are both 0.
+// The largest turned picture drawn, in pixels of its drawn size: more than an A4 page printed at
+// 600 dots per inch.
+inline constexpr long long kMaxTurnedPixels = 64LL << 20;
+
+// Draws `image` at (x, y) scaled to cx x cy and turned by `degrees`: (x, y) is the top-left corner
+// of the turned picture's bounding box. Outside the turned outline the target keeps its pixels
+// exactly. The image is resampled and rotated in place when the angle is not 0. False, drawing
+// nothing, for a negative angle or when cx and cy are both 0.
 bool DrawRotatedPicture(DeviceContext& target, int x, int y, int cx, int cy, CxImage& image,
                         int degrees);
 

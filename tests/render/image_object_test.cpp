@@ -228,6 +228,11 @@ TEST(DrawRotatedPicture, RefusesWhatCannotBeDrawn) {
     EXPECT_FALSE(DrawRotatedPicture(context, 0, 0, 4, 4, empty, 0));
     EXPECT_FALSE(DrawRotatedPicture(context, 0, 0, 4, 4, picture, -1));
     EXPECT_FALSE(DrawRotatedPicture(context, 0, 0, 0, 0, picture, 30));
+    // Too large to turn (a hostile album's 10000 x 10000 drawing): nothing drawn, quickly.
+    context.FillRect({0, 0, 10, 10}, Brush::White());
+    EXPECT_TRUE(DrawRotatedPicture(context, 0, 0, 10000, 10000, picture, 30));
+    EXPECT_EQ(context.GetPixel(5, 5), kWhite);
+    EXPECT_EQ(picture.GetWidth(), 4);
     // Too small to turn: nothing drawn, but not a failure.
     context.FillRect({0, 0, 10, 10}, Brush::White());
     EXPECT_TRUE(DrawRotatedPicture(context, 0, 0, 1, 1, picture, 30));
