@@ -1,6 +1,7 @@
 #include "render/print.h"
 
 #include "document/units.h"
+#include "imaging/decode_limits.h"
 #include "platform/device_context.h"
 #include "render/page_renderer.h"
 
@@ -144,6 +145,12 @@ bool PrintPage(PageRenderer& renderer, DeviceContext& printer, const PrintPlacem
     // blank and the caller hears of it.
     try {
         const CRect& printed = placement.printed;
+        // A sheet beyond the size any picture may have is refused before memory is asked for.
+        std::string tooLarge;
+        if (!CheckImageSize(printed.Width(), printed.Height(), 32, false, DecodeLimits::Default(),
+                            tooLarge)) {
+            return false;
+        }
         std::unique_ptr<DeviceContext> memory =
             printer.CreateCompatible(printed.Width(), printed.Height());
         const QImage* bitmap = memory->Bitmap();
