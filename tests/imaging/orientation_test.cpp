@@ -108,21 +108,6 @@ TEST_P(Orientation, ReportsTheDeclaredOrientationAndKeepsFileOrder) {
     EXPECT_EQ(test::MaxDifference(test::ToRgba(image), *stored), 0);
 }
 
-// The size as shown, from the header alone: quarter turns (5..8) exchange the sides.
-TEST_P(Orientation, JpegHeadersGiveTheSizeAsShown) {
-    if (GetParam().format != ImageFormat::Jpg) {
-        GTEST_SKIP() << "only JPEG headers are read on their own";
-    }
-    const auto path = MakeFile();
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(ReadJpegSize(path.string(), width, height));
-    const bool turned = GetParam().orientation >= 5;
-    EXPECT_EQ(width, turned ? 20 : 30);
-    EXPECT_EQ(height, turned ? 30 : 20);
-    EXPECT_FALSE(ReadJpegSize((folder_ / "missing.jpg").string(), width, height));
-}
-
 // Needs the geometry operations (Mirror, Flip, RotateLeft, RotateRight) for 2..8.
 TEST_P(Orientation, ComesOutUprightLikeAutoOrient) {
     const auto path = MakeFile();
@@ -137,6 +122,28 @@ TEST_P(Orientation, ComesOutUprightLikeAutoOrient) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Orientation, testing::ValuesIn(AllCases()), test::CaseName());
+
+class JpegOrientation : public Orientation {};
+
+// The size as shown, from the header alone: quarter turns (5..8) exchange the sides.
+TEST_P(JpegOrientation, HeadersGiveTheSizeAsShown) {
+    const auto path = MakeFile();
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(ReadJpegSize(path.string(), width, height));
+    const bool turned = GetParam().orientation >= 5;
+    EXPECT_EQ(width, turned ? 20 : 30);
+    EXPECT_EQ(height, turned ? 30 : 20);
+    EXPECT_FALSE(ReadJpegSize((folder_ / "missing.jpg").string(), width, height));
+}
+
+std::vector<OrientationCase> JpegCases() {
+    std::vector<OrientationCase> cases = AllCases();
+    std::erase_if(cases, [](const OrientationCase& c) { return c.format != ImageFormat::Jpg; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, JpegOrientation, testing::ValuesIn(JpegCases()), test::CaseName());
 
 // Out-of-range values count as no orientation.
 TEST(OrientationValues, OutOfRangeMeansUpright) {
