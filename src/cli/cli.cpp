@@ -150,6 +150,26 @@ std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t 
     return values;
 }
 
+std::optional<int> ParseNumberIn(std::string_view text, int first, int last) {
+    const auto values = ParseIntList(text, 1);
+    if (!values || (*values)[0] < first || (*values)[0] > last) {
+        return std::nullopt;
+    }
+    return (*values)[0];
+}
+
+int ReadPaperSize(const Arguments& args, std::optional<CSize>& size, Context& context) {
+    if (const std::string* value = args.Last("--paper")) {
+        const auto sides = ParseIntList(*value, 2);
+        if (!sides || (*sides)[0] <= 0 || (*sides)[1] <= 0) {
+            return context.Usage("--paper takes W,H: two positive whole numbers in hundredths "
+                                 "of a millimetre, e.g. 21000,29700 for A4");
+        }
+        size = CSize{(*sides)[0], (*sides)[1]};
+    }
+    return kSuccess;
+}
+
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{InfoCommand(),   ConvertCommand(), NewCommand(),
                                                ResaveCommand(), RenderCommand(),  CatalogCommand(),

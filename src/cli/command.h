@@ -4,6 +4,8 @@
 // parsed arguments, and the way it reports success (0), failure of the work (1) and wrong
 // usage (2).
 
+#include "document/geometry.h"
+
 #include <chrono>
 #include <functional>
 #include <map>
@@ -97,6 +99,11 @@ private:
 
 // Parses "A,B,..." of exactly `count` whole numbers; nothing on any other text.
 std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t count);
+// One whole number from first to last; nothing on any other text.
+std::optional<int> ParseNumberIn(std::string_view text, int first, int last);
+// Reads --paper W,H, a paper size in hundredths of a millimetre, into `size` when it is given;
+// returns the usage status for a wrong value, kSuccess otherwise.
+int ReadPaperSize(const Arguments& args, std::optional<CSize>& size, Context& context);
 
 // The subcommands, in the order --help lists them.
 const std::vector<Command>& Commands();

@@ -5,6 +5,7 @@
 #include "render/album_builder.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -14,13 +15,12 @@ namespace {
 // Reads --paper and --margins into the paper; both in hundredths of a millimetre. The margins
 // must leave some paper between them.
 int ReadPaper(const Arguments& args, CPaperInfo& paper, Context& context) {
-    if (const std::string* value = args.Last("--paper")) {
-        const auto size = ParseIntList(*value, 2);
-        if (!size || (*size)[0] <= 0 || (*size)[1] <= 0) {
-            return context.Usage("--paper takes W,H: two positive whole numbers in hundredths "
-                                 "of a millimetre, e.g. 21000,29700 for A4");
-        }
-        paper.Size = {(*size)[0], (*size)[1]};
+    std::optional<CSize> size;
+    if (const int status = ReadPaperSize(args, size, context); status != kSuccess) {
+        return status;
+    }
+    if (size) {
+        paper.Size = *size;
     }
     if (const std::string* value = args.Last("--margins")) {
         const auto m = ParseIntList(*value, 4);

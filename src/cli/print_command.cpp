@@ -14,15 +14,6 @@ namespace {
 constexpr int kMaxCopies = 999;
 constexpr int kPdfDpi = 300;
 
-// One whole number from first to last, or nothing.
-std::optional<int> ParseNumberIn(const std::string& text, int first, int last) {
-    const auto values = ParseIntList(text, 1);
-    if (!values || (*values)[0] < first || (*values)[0] > last) {
-        return std::nullopt;
-    }
-    return (*values)[0];
-}
-
 int RunPrint(const Arguments& args, Context& context) {
     PrintOptions options;
     std::optional<int> from;
@@ -53,13 +44,8 @@ int RunPrint(const Arguments& args, Context& context) {
     }
     PdfPrinter pdf;
     pdf.dpi = kPdfDpi;
-    if (const std::string* value = args.Last("--paper")) {
-        const auto size = ParseIntList(*value, 2);
-        if (!size || (*size)[0] <= 0 || (*size)[1] <= 0) {
-            return context.Usage("--paper takes W,H: two positive whole numbers in hundredths "
-                                 "of a millimetre, e.g. 21000,29700 for A4");
-        }
-        pdf.paper = CSize{(*size)[0], (*size)[1]};
+    if (const int status = ReadPaperSize(args, pdf.paper, context); status != kSuccess) {
+        return status;
     }
 
     const std::string& albumPath = args.positional[0];

@@ -4,12 +4,11 @@
 #include "document/units.h"
 #include "imaging/file_types.h"
 #include "imaging/ximage.h"
-#include "platform/device_context.h"
 #include "render/kit_drawing.h"
 #include "render/page_renderer.h"
 #include "render/picture_cache.h"
 
-#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -22,20 +21,11 @@ namespace {
 constexpr float kMinZoom = 0.01f;
 constexpr float kMaxZoom = 16.0f;
 
-std::optional<int> ParsePageNumber(const std::string& text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 int RunRender(const Arguments& args, Context& context) {
     const std::string& albumPath = args.positional[0];
     const std::string& out = args.positional[2];
-    const std::optional<int> number = ParsePageNumber(args.positional[1]);
-    if (!number || *number < 1) {
+    const std::optional<int> number = ParseNumberIn(args.positional[1], 1, INT_MAX);
+    if (!number) {
         return context.Usage("PAGE must be a page number: 1 for the first page");
     }
     ImageFormat format = ImageFormat::Unknown;
@@ -69,19 +59,15 @@ int RunRender(const Arguments& args, Context& context) {
     if (width <= 0 || height <= 0) {
         return context.Fail("the page of " + albumPath + " has no size to draw");
     }
-    DeviceContext bitmap(width, height);
-    if (bitmap.Bitmap() == nullptr || bitmap.Bitmap()->isNull()) {
+    PageRenderer renderer(album, nullptr, &PictureCache::Shared());
+    const QImage bitmap =
+        renderer.RenderPageImage(album.PageAt(*number - 1), zoom, args.Has("--guides"));
+    if (bitmap.isNull()) {
         return context.Fail("a page of " + std::to_string(width) + " x " + std::to_string(height) +
                             " pixels does not fit in memory");
     }
-    // The canvas draws on white: what lies beyond the page's own rectangle stays white.
-    bitmap.FillRect({0, 0, width, height}, Brush::White());
-    PageRenderer renderer(album, nullptr, &PictureCache::Shared());
-    CRect rect{0, 0, page.cx, page.cy};
-    renderer.DrawPage(album.PageAt(*number - 1), bitmap, rect, zoom, zoom, false,
-                      args.Has("--guides"));
     CxImage picture;
-    if (!CreateFromHBITMAP(picture, *bitmap.Bitmap()) || !picture.Save(out, format)) {
+    if (!CreateFromHBITMAP(picture, bitmap) || !picture.Save(out, format)) {
         return context.Fail(picture.GetLastError());
     }
     return kSuccess;

@@ -2,6 +2,7 @@
 
 #include "document/album.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -20,19 +21,28 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
+int SaturateToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
 int ScaleToDevice(int value, float scale, int offset) {
     return TruncateToInt(static_cast<double>(TruncateToInt(value * scale)) + offset);
 }
 
-CSize PagePixelSize(const CPaperInfo& paper, PixelDensity horizontal) {
+CSize PagePixelSizeTimes100(const CPaperInfo& paper, PixelDensity horizontal) {
     if (horizontal.millimetres == 0) {
         return {};
     }
     const double perMm = static_cast<double>(horizontal.pixels);
     const auto side = [&](int hundredths) {
-        return TruncateToInt(hundredths * perMm / horizontal.millimetres) / 100;
+        return TruncateToInt(hundredths * perMm / horizontal.millimetres);
     };
     return {side(paper.Size.cx), side(paper.Size.cy)};
+}
+
+CSize PagePixelSize(const CPaperInfo& paper, PixelDensity horizontal) {
+    const CSize times100 = PagePixelSizeTimes100(paper, horizontal);
+    return {times100.cx / 100, times100.cy / 100};
 }
 
 int HundredthsMmToPixels(int hundredths, PixelDensity density) {

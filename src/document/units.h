@@ -11,6 +11,10 @@ struct CPaperInfo;
 // hostile album values can never make the conversion undefined.
 int TruncateToInt(double value);
 
+// A whole number computed in 64 bits (a sum of hostile album values, say) as an int, saturating
+// at the int range instead of overflowing.
+int SaturateToInt(long long value);
+
 // A page coordinate on a device: value times the scale (a float product, as every drawing
 // scale is), truncated, plus the device offset, saturating instead of overflowing.
 int ScaleToDevice(int value, float scale, int offset = 0);
@@ -26,6 +30,9 @@ struct PixelDensity {
 // The paper's size in page units (screen pixels at zoom 1.0). Both axes use the horizontal
 // density of the screen: the album's unit is one square pixel, whatever the screen's aspect.
 CSize PagePixelSize(const CPaperInfo& paper, PixelDensity horizontal);
+// The same a hundred times larger, before the last truncating division: what thumbnails take
+// their percentage of.
+CSize PagePixelSizeTimes100(const CPaperInfo& paper, PixelDensity horizontal);
 
 // A length in hundredths of a millimetre (a margin, say) in pixels of a device with the given
 // density on that axis, truncated toward zero. A device without a size gives 0.

@@ -23,10 +23,6 @@ constexpr int kCaptionGap = 2;
 // The caption strip when there is no caption to measure.
 constexpr CSize kUnmeasuredCaption{100, 30};
 
-int ClampToInt(long long value) {
-    return TruncateToInt(static_cast<double>(value));
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -151,10 +147,10 @@ bool PlacePhoto(CImageObject& picture, int w, int h, bool stretch, bool caption,
     // sums below must not overflow.
     long long left = PageUnitsOnScreen(paper.Margin.left);
     long long top = PageUnitsOnScreen(paper.Margin.top);
-    long long right =
-        PageUnitsOnScreen(ClampToInt(static_cast<long long>(paper.Size.cx) - paper.Margin.right));
-    long long bottom =
-        PageUnitsOnScreen(ClampToInt(static_cast<long long>(paper.Size.cy) - paper.Margin.bottom));
+    long long right = PageUnitsOnScreen(
+        SaturateToInt(static_cast<long long>(paper.Size.cx) - paper.Margin.right));
+    long long bottom = PageUnitsOnScreen(
+        SaturateToInt(static_cast<long long>(paper.Size.cy) - paper.Margin.bottom));
 
     switch (layout) {
     case 1: {
@@ -203,8 +199,8 @@ bool PlacePhoto(CImageObject& picture, int w, int h, bool stretch, bool caption,
         picture.XFactor = TruncateToInt(s * 100);
         picture.YFactor = picture.XFactor;
     } else {
-        picture.Origin.x = ClampToInt((right - w + left) / 2);
-        picture.Origin.y = ClampToInt((bottom - h + top) / 2);
+        picture.Origin.x = SaturateToInt((right - w + left) / 2);
+        picture.Origin.y = SaturateToInt((bottom - h + top) / 2);
         picture.XFactor = 100;
         picture.YFactor = 100;
     }
@@ -212,10 +208,10 @@ bool PlacePhoto(CImageObject& picture, int w, int h, bool stretch, bool caption,
 
     if (caption) {
         const long long captionLeft = (right - captionSize.cx + left) / 2;
-        captionBox.left = ClampToInt(captionLeft);
-        captionBox.right = ClampToInt(captionLeft + captionSize.cx);
-        captionBox.top = ClampToInt(bottom + kCaptionGap);
-        captionBox.bottom = ClampToInt(bottom + kCaptionGap + captionSize.cy);
+        captionBox.left = SaturateToInt(captionLeft);
+        captionBox.right = SaturateToInt(captionLeft + captionSize.cx);
+        captionBox.top = SaturateToInt(bottom + kCaptionGap);
+        captionBox.bottom = SaturateToInt(bottom + kCaptionGap + captionSize.cy);
     }
     return true;
 }
@@ -287,8 +283,8 @@ void AddTitlePage(AlbumSession& session) {
     title.Rilievo = true;
     title.Size = MeasureText(ScreenContext(), title.Font, title.Text);
     const CSize pageSize = PagePixelSizeOnScreen(session.album.paper);
-    title.Origin.x = ClampToInt((static_cast<long long>(pageSize.cx) - title.Size.cx) / 2);
-    title.Origin.y = ClampToInt((static_cast<long long>(pageSize.cy) - title.Size.cy) / 3);
+    title.Origin.x = SaturateToInt((static_cast<long long>(pageSize.cx) - title.Size.cx) / 2);
+    title.Origin.y = SaturateToInt((static_cast<long long>(pageSize.cy) - title.Size.cy) / 3);
     page->Add(std::make_unique<CPageObject>(std::move(title)));
     session.Modified = true;
 }

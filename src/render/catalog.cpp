@@ -30,10 +30,6 @@ long long GapBetween(long long usable, long long cell, long long count) {
     return count > 1 ? (usable - count * cell) / (count - 1) : 0;
 }
 
-int ClampToInt(long long value) {
-    return TruncateToInt(static_cast<double>(value));
-}
-
 }  // namespace
 
 int PageUnitsOnScreen(int hundredths) {
@@ -54,10 +50,10 @@ CatalogGrid CatalogGridFor(const CPaperInfo& paper) {
     grid.cellHeight = TruncateToInt(static_cast<double>(ph) * kCellShare);
     const long long uw = pw - mr - ml;
     const long long uh = ph - mb - mt;
-    grid.columns = ClampToInt(CellsThatFit(uw, grid.cellWidth));
-    grid.rows = ClampToInt(CellsThatFit(uh, grid.cellHeight));
-    grid.columnGap = ClampToInt(GapBetween(uw, grid.cellWidth, grid.columns));
-    grid.rowGap = ClampToInt(GapBetween(uh, grid.cellHeight, grid.rows));
+    grid.columns = SaturateToInt(CellsThatFit(uw, grid.cellWidth));
+    grid.rows = SaturateToInt(CellsThatFit(uh, grid.cellHeight));
+    grid.columnGap = SaturateToInt(GapBetween(uw, grid.cellWidth, grid.columns));
+    grid.rowGap = SaturateToInt(GapBetween(uh, grid.cellHeight, grid.rows));
     grid.left = static_cast<int>(ml);
     grid.top = static_cast<int>(mt);
     return grid;
@@ -92,10 +88,10 @@ int InsertCatalogPages(AlbumSession& session, int first) {
         thumbnail.ID = i + 1;
         thumbnail.Ratio = kCatalogRatio;
         thumbnail.Rotate = 0;
-        thumbnail.Origin.x = ClampToInt(
+        thumbnail.Origin.x = SaturateToInt(
             grid.left + column * (static_cast<long long>(grid.cellWidth) + grid.columnGap));
         thumbnail.Origin.y =
-            ClampToInt(grid.top + row * (static_cast<long long>(grid.cellHeight) + grid.rowGap));
+            SaturateToInt(grid.top + row * (static_cast<long long>(grid.cellHeight) + grid.rowGap));
         album.PageAt(first + static_cast<int>(u / per))
             ->Add(std::make_unique<CPageObject>(thumbnail));
     }

@@ -16,18 +16,15 @@ int AbsTruncated(long double value) {
     return TruncateToInt(static_cast<double>(std::fabs(value)));
 }
 
-int SaturatedSum(int a, int b) {
-    return TruncateToInt(static_cast<double>(a) + b);
-}
-
 }  // namespace
 
 CSize RotatedExtent(int width, int height, int degrees) {
     const long double radians = degrees * static_cast<long double>(kRadiansPerDegree);
     const long double s = std::sin(radians);
     const long double c = std::cos(radians);
-    return {SaturatedSum(AbsTruncated(height * s), AbsTruncated(width * c)),
-            SaturatedSum(AbsTruncated(height * c), AbsTruncated(width * s))};
+    return {
+        SaturateToInt(static_cast<long long>(AbsTruncated(height * s)) + AbsTruncated(width * c)),
+        SaturateToInt(static_cast<long long>(AbsTruncated(height * c)) + AbsTruncated(width * s))};
 }
 
 CRect ImageObjectBounds(const CImageObject& object) {
@@ -37,8 +34,9 @@ CRect ImageObjectBounds(const CImageObject& object) {
     const int h = TruncateToInt(
         static_cast<double>(static_cast<long long>(object.YFactor) * object.Size.cy / 100));
     const CSize turned = RotatedExtent(w, h, object.Rotate);
-    return {object.Origin.x, object.Origin.y, SaturatedSum(object.Origin.x, turned.cx),
-            SaturatedSum(object.Origin.y, turned.cy)};
+    return {object.Origin.x, object.Origin.y,
+            SaturateToInt(static_cast<long long>(object.Origin.x) + turned.cx),
+            SaturateToInt(static_cast<long long>(object.Origin.y) + turned.cy)};
 }
 
 bool DrawRotatedPicture(DeviceContext& target, int x, int y, int cx, int cy, CxImage& image,

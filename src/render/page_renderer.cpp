@@ -297,17 +297,19 @@ QImage PageRenderer::RenderPageMiniature(const CAlbumPage* page) {
     return context->Bitmap()->copy();
 }
 
-QImage PageRenderer::RenderPageImage(const CAlbumPage* page) {
+QImage PageRenderer::RenderPageImage(const CAlbumPage* page, float zoom, bool guides) {
     const CSize size = PagePixelSizeOnScreen(album_.paper);
-    if (size.cx <= 0 || size.cy <= 0) {
+    const int width = ScaleToDevice(size.cx, zoom);
+    const int height = ScaleToDevice(size.cy, zoom);
+    if (width <= 0 || height <= 0) {
         return {};
     }
-    auto context = WhiteMemoryContext(size.cx, size.cy);
+    auto context = WhiteMemoryContext(width, height);
     if (context->Bitmap() == nullptr || context->Bitmap()->isNull()) {
         return {};
     }
     CRect rect{0, 0, size.cx, size.cy};
-    DrawPage(page, *context, rect, 1.0f, 1.0f, false, false);
+    DrawPage(page, *context, rect, zoom, zoom, false, guides);
     return context->Bitmap()->copy();
 }
 

@@ -49,8 +49,9 @@ public:
 
     // The page's 50 x 50 miniature for the page list: the page fitted and centred on white.
     QImage RenderPageMiniature(const CAlbumPage* page);
-    // The page at zoom 1.0, page pixel width x height.
-    QImage RenderPageImage(const CAlbumPage* page);
+    // The page as the canvas shows it at the zoom, page pixel width x height times the zoom, with
+    // or without the margin guides; a null image when a bitmap that large cannot be made.
+    QImage RenderPageImage(const CAlbumPage* page, float zoom = 1.0f, bool guides = false);
     // The page at zoom 1.0 saved as a picture file (JPEG at quality 75); false when it could not
     // be written, the reason in `error` when given.
     bool RenderPageToFile(const CAlbumPage* page, const std::string& path, ImageFormat format,

@@ -1,6 +1,7 @@
 #include "render/text_object.h"
 
 #include "document/units.h"
+#include "render/image_object.h"
 
 #include <QString>
 
@@ -28,9 +29,6 @@ constexpr std::uint8_t kClipLhAngles = 16;
 constexpr int kMinimumBox = 3;
 // The effect's distance as a share of the font's average character width.
 constexpr double kEffectShare = 0.2;
-// Degrees to radians as the placement of turned boxes has always computed it, a little short of
-// pi / 180: kept, so that boxes land on exactly the pixels they always have.
-constexpr double kRadiansPerDegree = 0.017453292519444445;
 
 // Placement sums run in extended precision; they are truncated toward zero like every other
 // coordinate, saturating instead of overflowing.
@@ -47,10 +45,6 @@ int Truncate(Real value) {
         return INT_MIN;
     }
     return static_cast<int>(value);
-}
-
-int Saturate(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 // -(size x LOGPIXELSY / 720) with the platform's rounding: the character height in pixels of a
@@ -94,7 +88,7 @@ CRect DeviceBox(const CTextObject& text, float sx, float sy, int offsetX, int of
     const double right = static_cast<double>(text.Origin.x) + text.Size.cx;
     const double bottom = static_cast<double>(text.Origin.y) + text.Size.cy;
     const auto place = [](double v, float scale, int offset) {
-        return Saturate(static_cast<long long>(TruncateToInt(v * scale)) + offset);
+        return SaturateToInt(static_cast<long long>(TruncateToInt(v * scale)) + offset);
     };
     return {place(left, sx, offsetX), place(top, sy, offsetY), place(right, sx, offsetX),
             place(bottom, sy, offsetY)};
@@ -149,8 +143,8 @@ CRect PlaceTextBox(const CRect& box, int rotate, int w, int h) {
             const Real d = share(sine);
             placed.left = Truncate(placed.left - (width * cosine - d));
             placed.right = Truncate(placed.right - (width * cosine - d));
-            placed.top = Saturate(static_cast<long long>(placed.top) + h);
-            placed.bottom = Saturate(static_cast<long long>(placed.bottom) + h);
+            placed.top = SaturateToInt(static_cast<long long>(placed.top) + h);
+            placed.bottom = SaturateToInt(static_cast<long long>(placed.bottom) + h);
         } else {
             const Real d = share(sine);
             placed.left = Truncate(placed.left + d);
@@ -158,10 +152,10 @@ CRect PlaceTextBox(const CRect& box, int rotate, int w, int h) {
         }
     }
     if (static_cast<long long>(placed.right) - placed.left < kMinimumBox) {
-        placed.right = Saturate(static_cast<long long>(placed.left) + kMinimumBox);
+        placed.right = SaturateToInt(static_cast<long long>(placed.left) + kMinimumBox);
     }
     if (static_cast<long long>(placed.bottom) - placed.top < kMinimumBox) {
-        placed.bottom = Saturate(static_cast<long long>(placed.top) + kMinimumBox);
+        placed.bottom = SaturateToInt(static_cast<long long>(placed.top) + kMinimumBox);
     }
     return placed;
 }

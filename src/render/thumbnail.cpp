@@ -13,19 +13,6 @@ namespace pagemoor {
 
 namespace {
 
-// The paper in page units times 100, through the screen's horizontal density on both axes.
-CSize PaperTimes100(const CPaperInfo& paper) {
-    const PixelDensity density = DeviceCaps::Screen().Horizontal();
-    if (density.millimetres == 0) {
-        return {};
-    }
-    const auto side = [&density](int hundredths) {
-        return TruncateToInt(static_cast<double>(hundredths) * density.pixels /
-                             density.millimetres);
-    };
-    return {side(paper.Size.cx), side(paper.Size.cy)};
-}
-
 // How deep thumbnails may nest, and how many one outermost page may draw in all. Both stop
 // albums whose pages show one another (or one page shown many times on every level) from
 // drawing for ever; ordinary albums come nowhere near either.
@@ -35,7 +22,7 @@ constexpr int kMaxThumbnailsPerPage = 256;
 }  // namespace
 
 CSize ThumbObjectSize(const CThumbObject& thumbnail, const CPaperInfo& paper, bool rotated) {
-    const CSize paper100 = PaperTimes100(paper);
+    const CSize paper100 = PagePixelSizeTimes100(paper, DeviceCaps::Screen().Horizontal());
     const CSize size{TruncateToInt(thumbnail.Ratio * static_cast<double>(paper100.cx) * 0.0001),
                      TruncateToInt(thumbnail.Ratio * static_cast<double>(paper100.cy) * 0.0001)};
     return rotated ? RotatedExtent(size.cx, size.cy, thumbnail.Rotate) : size;
@@ -46,7 +33,7 @@ void PageRenderer::DrawThumbObject(const CThumbObject& thumbnail, DeviceContext&
     if (thumbnail.ID < 0 || thumbnail.Ratio == 0) {
         return;
     }
-    const CSize paper100 = PaperTimes100(album_.paper);
+    const CSize paper100 = PagePixelSizeTimes100(album_.paper, DeviceCaps::Screen().Horizontal());
     const int pw = paper100.cx / 100;
     const int ph = paper100.cy / 100;
     const float scaleX = thumbnail.Ratio * sx * 0.01f;
