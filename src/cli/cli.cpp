@@ -171,9 +171,10 @@ int ReadPaperSize(const Arguments& args, std::optional<CSize>& size, Context& co
 }
 
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> commands{InfoCommand(),   ConvertCommand(), NewCommand(),
-                                               ResaveCommand(), RenderCommand(),  CatalogCommand(),
-                                               PrintCommand()};
+    static const std::vector<Command> commands{
+        InfoCommand(),         ConvertCommand(), NewCommand(),          ResaveCommand(),
+        RenderCommand(),       CatalogCommand(), ExportPhotosCommand(), ExportWebCommand(),
+        ExportViewerCommand(), PrintCommand()};
     return commands;
 }
 

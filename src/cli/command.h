@@ -111,6 +111,9 @@ const std::vector<Command>& Commands();
 // The command table's entries, one per file.
 Command CatalogCommand();
 Command ConvertCommand();
+Command ExportPhotosCommand();
+Command ExportViewerCommand();
+Command ExportWebCommand();
 Command InfoCommand();
 Command NewCommand();
 Command RenderCommand();

@@ -99,4 +99,23 @@ std::vector<std::unique_ptr<CAlbumPage>> CAlbum::TakeAllPages() {
     return std::exchange(pages_, {});
 }
 
+CAlbum CopyAlbum(const CAlbum& album) {
+    CAlbum copy;
+    copy.paper = album.paper;
+    copy.HBoderImg = album.HBoderImg;
+    copy.VBoderImg = album.VBoderImg;
+    copy.CornerImg = album.CornerImg;
+    copy.BinderImg = album.BinderImg;
+    copy.bgimg = album.bgimg;
+    for (int i = 0; i < album.PageCount(); ++i) {
+        const CAlbumPage& source = *album.PageAt(i);
+        CAlbumPage& page = *copy.AppendPage();
+        page.BgImg = source.BgImg;
+        for (int j = 0; j < source.ObjectCount(); ++j) {
+            page.Add(std::make_unique<CPageObject>(*source.ObjectAt(j)));
+        }
+    }
+    return copy;
+}
+
 }  // namespace pagemoor

@@ -81,4 +81,8 @@ private:
     std::vector<std::unique_ptr<CAlbumPage>> pages_;
 };
 
+// A copy of the album with copies of all its pages and objects. Drawing a picture refreshes its
+// bounds cache, so threads that draw pages at the same time each draw their own copy.
+CAlbum CopyAlbum(const CAlbum& album);
+
 }  // namespace pagemoor

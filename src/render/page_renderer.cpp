@@ -1,5 +1,6 @@
 #include "render/page_renderer.h"
 
+#include "document/safe_file.h"
 #include "document/units.h"
 #include "imaging/file_types.h"
 #include "platform/device_context.h"
@@ -10,7 +11,9 @@
 #include "render/text_object.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace pagemoor {
 
@@ -40,10 +43,11 @@ std::unique_ptr<DeviceContext> WhiteMemoryContext(int width, int height) {
     return context;
 }
 
-bool SaveBitmap(const QImage* bitmap, const std::string& path, ImageFormat format,
-                std::string* error) {
+bool EncodeBitmap(const QImage* bitmap, ImageFormat format, std::vector<std::uint8_t>& bytes,
+                  std::string* error) {
     CxImage picture;
-    if (bitmap == nullptr || !CreateFromHBITMAP(picture, *bitmap) || !picture.Save(path, format)) {
+    if (bitmap == nullptr || !CreateFromHBITMAP(picture, *bitmap) ||
+        !picture.Encode(format, bytes)) {
         if (error != nullptr) {
             *error =
                 picture.GetLastError().empty() ? "cannot draw the page" : picture.GetLastError();
@@ -51,6 +55,19 @@ bool SaveBitmap(const QImage* bitmap, const std::string& path, ImageFormat forma
         return false;
     }
     return true;
+}
+
+bool SaveBytes(bool encoded, const std::vector<std::uint8_t>& bytes, const std::string& path,
+               std::string* error) {
+    if (!encoded) {
+        return false;
+    }
+    const FileResult written = ReplaceFileContents(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written && error != nullptr) {
+        *error = written.message();
+    }
+    return written.ok();
 }
 
 // The size a picture object is drawn at: its factors times the scales times its size, the
@@ -313,29 +330,41 @@ QImage PageRenderer::RenderPageImage(const CAlbumPage* page, float zoom, bool gu
     return context->Bitmap()->copy();
 }
 
-bool PageRenderer::RenderPageToFile(const CAlbumPage* page, const std::string& path,
-                                    ImageFormat format, std::string* error) {
+bool PageRenderer::EncodePage(const CAlbumPage* page, ImageFormat format,
+                              std::vector<std::uint8_t>& bytes, std::string* error) {
     const QImage image = RenderPageImage(page);
-    return SaveBitmap(image.isNull() ? nullptr : &image, path, format, error);
+    return EncodeBitmap(image.isNull() ? nullptr : &image, format, bytes, error);
 }
 
-bool PageRenderer::RenderWebThumbnail(const CAlbumPage* page, const std::string& path,
+bool PageRenderer::EncodeWebThumbnail(const CAlbumPage* page, std::vector<std::uint8_t>& bytes,
                                       std::string* error) {
     const CSize size = PagePixelSizeOnScreen(album_.paper);
     const float longer = std::max(size.cx * 0.006666667f, size.cy * 0.006666667f);
     if (longer <= 0) {
-        return SaveBitmap(nullptr, path, ImageFormat::Jpg, error);
+        return EncodeBitmap(nullptr, ImageFormat::Jpg, bytes, error);
     }
     const float e = 1 / longer;
     const int width = TruncateToInt(size.cx * e);
     const int height = TruncateToInt(size.cy * e);
     if (width <= 0 || height <= 0) {
-        return SaveBitmap(nullptr, path, ImageFormat::Jpg, error);
+        return EncodeBitmap(nullptr, ImageFormat::Jpg, bytes, error);
     }
     auto context = WhiteMemoryContext(width, height);
     CRect rect{0, 0, size.cx, size.cy};
     DrawPage(page, *context, rect, e, e, false, false);
-    return SaveBitmap(context->Bitmap(), path, ImageFormat::Jpg, error);
+    return EncodeBitmap(context->Bitmap(), ImageFormat::Jpg, bytes, error);
+}
+
+bool PageRenderer::RenderPageToFile(const CAlbumPage* page, const std::string& path,
+                                    ImageFormat format, std::string* error) {
+    std::vector<std::uint8_t> bytes;
+    return SaveBytes(EncodePage(page, format, bytes, error), bytes, path, error);
+}
+
+bool PageRenderer::RenderWebThumbnail(const CAlbumPage* page, const std::string& path,
+                                      std::string* error) {
+    std::vector<std::uint8_t> bytes;
+    return SaveBytes(EncodeWebThumbnail(page, bytes, error), bytes, path, error);
 }
 
 }  // namespace pagemoor

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ public:
     // The page as the canvas shows it at the zoom, page pixel width x height times the zoom, with
     // or without the margin guides; a null image when a bitmap that large cannot be made.
     QImage RenderPageImage(const CAlbumPage* page, float zoom = 1.0f, bool guides = false);
+    // The page at zoom 1.0 encoded as a picture file's bytes (JPEG at quality 75), and the web
+    // thumbnail below as JPEG bytes; false with the reason in `error` when it could not be drawn.
+    // Threads that export pages draw and encode with these and write the files in page order.
+    bool EncodePage(const CAlbumPage* page, ImageFormat format, std::vector<std::uint8_t>& bytes,
+                    std::string* error = nullptr);
+    bool EncodeWebThumbnail(const CAlbumPage* page, std::vector<std::uint8_t>& bytes,
+                            std::string* error = nullptr);
     // The page at zoom 1.0 saved as a picture file (JPEG at quality 75); false when it could not
     // be written, the reason in `error` when given.
     bool RenderPageToFile(const CAlbumPage* page, const std::string& path, ImageFormat format,

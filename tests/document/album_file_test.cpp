@@ -64,6 +64,24 @@ TEST(AlbumFile, TwoPageExampleSurvivesReadAndWriteByteForByte) {
     EXPECT_EQ(AlbumText(Read(Lines(kTwoPageAlbumLines, "\n"))), file);
 }
 
+TEST(AlbumFile, ACopyOfTheAlbumHoldsEveryFieldInItsOwnObjects) {
+    CAlbum album = Read(Lines(kTwoPageAlbumLines));
+    album.BinderImg = "/a/binder.png";
+    album.CornerImg = "/a/corner.png";
+    album.HBoderImg = "/a/h.png";
+    album.VBoderImg = "/a/v.png";
+    album.bgimg = "/a/paper.png";
+    album.paper = {{14800, 21000}, {1000, 1100, 1200, 1300}};
+    const std::string file = AlbumText(album);
+    CAlbum copy = CopyAlbum(album);
+    EXPECT_EQ(AlbumText(copy), file);
+
+    copy.PageAt(0)->ObjectAt(0)->picture()->bounds = {1, 2, 3, 4};
+    copy.PageAt(0)->ObjectAt(1)->text()->Text = "changed";
+    EXPECT_EQ(album.PageAt(0)->ObjectAt(0)->picture()->bounds, CRect{});
+    EXPECT_EQ(AlbumText(album), file);
+}
+
 TEST(AlbumFile, EveryFieldSurvivesWriteAndRead) {
     CAlbum album;
     album.BinderImg = "/a/binder.png";

@@ -21,8 +21,8 @@
 namespace pagemoor {
 namespace {
 
-// The screen the tests run on (see render_test_main.cpp): 1024 pixels over 320 mm across and
-// 768 over 240 mm down, so a print scale is k x 0.3125 on both axes.
+// The screen the tests run on (see tests/support/small_screen_test_main.cpp): 1024 pixels over 320
+// mm across and 768 over 240 mm down, so a print scale is k x 0.3125 on both axes.
 const DeviceCaps kScreen{1024, 768, 320, 240, 96};
 
 struct LayoutCase {

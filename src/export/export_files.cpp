@@ -1,0 +1,61 @@
+#include "export/export_files.h"
+
+#include "document/safe_file.h"
+#include "platform/app_paths.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace pagemoor {
+
+CopyOutcome CopyFileReplacing(const std::string& source, const std::string& destination,
+                              ExportFailure& failure) {
+    struct stat info {};
+    if (::stat(source.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return CopyOutcome::SourceMissing;
+        }
+        failure = {destination, "cannot read " + source + ": " + std::strerror(errno)};
+        return CopyOutcome::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        failure = {destination, "cannot copy " + source + ": it is not a file"};
+        return CopyOutcome::Failed;
+    }
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        failure = {destination, "cannot read " + source + ": " + std::strerror(errno)};
+        return CopyOutcome::Failed;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        failure = {destination, "cannot read " + source};
+        return CopyOutcome::Failed;
+    }
+    if (const FileResult written = ReplaceFileContents(destination, bytes); !written) {
+        failure = {destination, written.message()};
+        return CopyOutcome::Failed;
+    }
+    if (::chmod(destination.c_str(), info.st_mode & 07777) != 0) {
+        failure = {destination, "cannot give " + destination + " the permissions of " + source +
+                                    ": " + std::strerror(errno)};
+        return CopyOutcome::Failed;
+    }
+    return CopyOutcome::Copied;
+}
+
+std::string ProgramFolderOf(const ExportOptions& options) {
+    return options.programFolder.empty() ? QFile::encodeName(ProgramFolder()).toStdString()
+                                         : options.programFolder;
+}
+
+void CreateSubfolder(const std::string& folder) {
+    ::mkdir(folder.c_str(), 0777);
+}
+
+}  // namespace pagemoor

@@ -1,0 +1,67 @@
+#include "export/export_folder.h"
+
+#include "platform/app_paths.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace pagemoor {
+
+namespace {
+
+std::string FolderFailure(const std::string& folder, std::string_view what, int error) {
+    return "cannot " + std::string(what) + " folder " + folder + ": " + std::strerror(error);
+}
+
+}  // namespace
+
+std::optional<std::string> ExportFolder(std::string_view text, const std::string& programFolder,
+                                        ExportFailure& failure) {
+    std::string folder(text);
+    while (!folder.empty() && folder.back() == '/') {
+        folder.pop_back();
+    }
+    if (folder.empty()) {
+        const QString program =
+            programFolder.empty() ? ProgramFolder() : QFile::decodeName(programFolder.c_str());
+        folder = QFile::encodeName(DefaultExportFolder(program, QDir::homePath())).toStdString();
+    }
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ignored);
+    if (!absolute.empty()) {
+        folder = absolute.lexically_normal().string();
+        while (folder.size() > 1 && folder.back() == '/') {
+            folder.pop_back();
+        }
+    }
+    failure = {folder, {}};
+
+    // A folder that can be entered is used as it is; only a missing one is created, and only
+    // the last level of it, so a mistyped parent does not grow a tree of new folders.
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode)) {
+            failure.reason = "cannot export into " + folder + ": it is a file, not a folder";
+            return std::nullopt;
+        }
+        if (::access(folder.c_str(), X_OK) != 0) {
+            failure.reason = FolderFailure(folder, "enter", errno);
+            return std::nullopt;
+        }
+        return folder;
+    }
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        failure.reason = FolderFailure(folder, "create", errno);
+        return std::nullopt;
+    }
+    return folder;
+}
+
+}  // namespace pagemoor

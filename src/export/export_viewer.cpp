@@ -1,0 +1,78 @@
+#include "export/export_viewer.h"
+
+#include "export/export_folder.h"
+#include "export/page_pipeline.h"
+#include "render/page_renderer.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace pagemoor {
+
+std::string ViewerPageName(int index) {
+    std::string digits = std::to_string(index);
+    if (digits.size() < 8) {
+        digits.insert(0, 8 - digits.size(), '0');
+    }
+    return digits + ".jpg";
+}
+
+CopyOutcome CopyToFolder(const std::string& targetFolder, std::string_view relativeName,
+                         const std::string& programFolder, ExportFailure& failure) {
+    // Only the copied name is put in lower case: the folder the user chose is taken as written,
+    // because on a file system that tells case apart another spelling is another folder.
+    std::string lowered(relativeName);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return CopyFileReplacing(programFolder + "/" + std::string(relativeName),
+                             targetFolder + "/" + lowered, failure);
+}
+
+ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderText,
+                               const ExportOptions& options) {
+    ExportReport report;
+    ExportFailure failure;
+    const auto folder = ExportFolder(folderText, options.programFolder, failure);
+    if (!folder) {
+        report.failures.push_back(failure);
+        return report;
+    }
+    report.folder = *folder;
+    const std::string images = *folder + "/image/";
+    CreateSubfolder(images);
+    CreateSubfolder(*folder + "/lang");
+
+    const int total = album.PageCount();
+    if (total == 0) {
+        return report;
+    }
+    const PageEncoder encode = [&](PageRenderer& renderer, int index) {
+        EncodedFile file;
+        file.path = images + ViewerPageName(index);
+        renderer.EncodePage(renderer.Album().PageAt(index), ImageFormat::Jpg, file.bytes,
+                            &file.error);
+        return std::vector<EncodedFile>{std::move(file)};
+    };
+    const PageWriter write = [&](int index, std::vector<EncodedFile>& files) {
+        for (const EncodedFile& file : files) {
+            WriteEncodedFile(file, report.failures);
+        }
+        return !options.progress || options.progress(index + 1, total);
+    };
+    if (!EncodePagesInOrder(album, options.cache, options.threads, encode, write)) {
+        report.cancelled = true;
+        return report;
+    }
+
+    // The viewer and its language files. One that is missing beside this program is left out:
+    // the pages are still there to be shown with any copy of the viewer.
+    const std::string programFolder = ProgramFolderOf(options);
+    for (const char* name : {kViewerProgram, kViewerLangSimplified, kViewerLangTraditional}) {
+        if (CopyToFolder(*folder, name, programFolder, failure) == CopyOutcome::Failed) {
+            report.failures.push_back(failure);
+        }
+    }
+    return report;
+}
+
+}  // namespace pagemoor

@@ -1,0 +1,37 @@
+#pragma once
+
+// Export the album for the viewer: a folder that can be handed on without the editor. The pages
+// are JPEG files in image/, named so that they list in page order, beside a copy of the viewer
+// program and its language files in lang/. The viewer finds the pages by listing image/ beside
+// itself; this layout is the whole interface between the two programs.
+
+#include "document/album.h"
+#include "export/export_files.h"
+#include "export/export_run.h"
+
+#include <string>
+#include <string_view>
+
+namespace pagemoor {
+
+// The viewer program and its language files, relative to the program folder.
+inline constexpr const char* kViewerProgram = "folivo";
+inline constexpr const char* kViewerLangSimplified = "lang/folivo.sch";
+inline constexpr const char* kViewerLangTraditional = "lang/folivo.tch";
+
+// "00000000.jpg", "00000001.jpg", ...: the index padded with zeros to eight digits; a longer
+// index keeps all its digits.
+std::string ViewerPageName(int index);
+
+// Copies programFolder/relativeName to targetFolder/relativeName with the relative name in lower
+// case, replacing an existing file only once the copy is complete and keeping the source's
+// permission bits (the viewer stays executable). The reason for a failure goes to `failure`.
+CopyOutcome CopyToFolder(const std::string& targetFolder, std::string_view relativeName,
+                         const std::string& programFolder, ExportFailure& failure);
+
+// Writes image/ with the pages, the viewer program and lang/ with its two language files. An
+// album without pages gets the two folders only.
+ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderText,
+                               const ExportOptions& options = {});
+
+}  // namespace pagemoor

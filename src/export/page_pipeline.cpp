@@ -1,0 +1,161 @@
+#include "export/page_pipeline.h"
+
+#include "document/safe_file.h"
+#include "render/page_renderer.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+namespace pagemoor {
+
+namespace {
+
+// Pages each thread may have encoded ahead of the writer: enough to keep the cores busy while a
+// file is written, few enough that a long album never holds more than a handful of pages.
+constexpr int kPagesAheadPerThread = 2;
+
+class Pipeline {
+public:
+    Pipeline(int pageCount, int threads)
+        : results_(static_cast<std::size_t>(pageCount))
+        , ahead_(threads * kPagesAheadPerThread) {}
+
+    // The next page for a drawing thread, or -1 when all are taken or the pipeline stopped.
+    // Waits while the writer is too far behind.
+    int Take() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || next_ < written_ + ahead_; });
+        if (stopped_ || next_ >= static_cast<int>(results_.size())) {
+            return -1;
+        }
+        return next_++;
+    }
+
+    void Put(int index, std::vector<EncodedFile> files) {
+        {
+            std::lock_guard lock(mutex_);
+            results_[static_cast<std::size_t>(index)] = std::move(files);
+        }
+        changed_.notify_all();
+    }
+
+    // The files of the page the writer needs next; waits until they are ready.
+    std::vector<EncodedFile> Next() {
+        std::unique_lock lock(mutex_);
+        auto& slot = results_[static_cast<std::size_t>(written_)];
+        changed_.wait(lock, [&] { return slot.has_value(); });
+        std::vector<EncodedFile> files = std::move(*slot);
+        slot.reset();
+        return files;
+    }
+
+    void Written() {
+        {
+            std::lock_guard lock(mutex_);
+            ++written_;
+        }
+        changed_.notify_all();
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::optional<std::vector<EncodedFile>>> results_;
+    const int ahead_;
+    int next_ = 0;
+    int written_ = 0;
+    bool stopped_ = false;
+};
+
+// The encoder's files, or one failure naming the page when drawing it ran out of memory.
+std::vector<EncodedFile> EncodeSafely(const PageEncoder& encode, PageRenderer& renderer,
+                                      int index) {
+    try {
+        return encode(renderer, index);
+    } catch (const std::exception& error) {
+        return {EncodedFile{
+            {}, {}, "cannot draw page " + std::to_string(index + 1) + ": " + error.what()}};
+    }
+}
+
+}  // namespace
+
+bool EncodePagesInOrder(const CAlbum& album, PictureCache* cache, int threads,
+                        const PageEncoder& encode, const PageWriter& write) {
+    const int count = album.PageCount();
+    if (count == 0) {
+        return true;
+    }
+    if (threads <= 0) {
+        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    }
+    threads = std::min(threads, count);
+
+    // Each thread draws its own copy, made here so that the copies outlive the threads.
+    std::vector<CAlbum> copies;
+    for (int t = 0; t < threads; ++t) {
+        copies.push_back(CopyAlbum(album));
+    }
+    Pipeline pipeline(count, threads);
+    // Whatever way this function is left, the drawing threads are stopped and joined first.
+    struct Workers {
+        Pipeline& pipeline;
+        std::vector<std::thread> threads;
+        ~Workers() {
+            pipeline.Stop();
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+        }
+    } workers{pipeline, {}};
+    for (CAlbum& own : copies) {
+        workers.threads.emplace_back([&pipeline, &encode, cache, copy = &own] {
+            PageRenderer renderer(*copy, nullptr, cache);
+            for (int index = pipeline.Take(); index >= 0; index = pipeline.Take()) {
+                pipeline.Put(index, EncodeSafely(encode, renderer, index));
+            }
+        });
+    }
+
+    for (int index = 0; index < count; ++index) {
+        std::vector<EncodedFile> files = pipeline.Next();
+        const bool goOn = write(index, files);
+        pipeline.Written();
+        if (!goOn) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteEncodedFile(const EncodedFile& file, std::vector<ExportFailure>& failures) {
+    if (!file.error.empty()) {
+        failures.push_back({file.path, file.path.empty()
+                                           ? file.error
+                                           : "cannot write " + file.path + ": " + file.error});
+        return false;
+    }
+    const FileResult written = ReplaceFileContents(
+        file.path,
+        std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+    if (!written) {
+        failures.push_back({file.path, written.message()});
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pagemoor

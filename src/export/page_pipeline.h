@@ -1,0 +1,43 @@
+#pragma once
+
+// Pages of an export are independent: they are drawn and encoded on all cores, while the files
+// are written on the calling thread strictly in page order, so the folder fills in the order
+// and with the names the export promises, and a stop leaves only complete files behind.
+
+#include "document/album.h"
+#include "export/export_run.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pagemoor {
+
+class PageRenderer;
+class PictureCache;
+
+// One file of a page, encoded and ready to write.
+struct EncodedFile {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+    std::string error;  // why it could not be drawn or encoded; the bytes are then empty
+};
+
+// Draws and encodes page `index` through the renderer, which belongs to the calling thread.
+using PageEncoder = std::function<std::vector<EncodedFile>(PageRenderer& renderer, int index)>;
+// Takes the files of page `index`, called in page order on the thread that runs the pipeline;
+// false stops the pipeline.
+using PageWriter = std::function<bool(int index, std::vector<EncodedFile>& files)>;
+
+// Runs the encoder for every page of the album on `threads` threads (0: one per core), each
+// drawing its own copy of the album, and the writer for every page in order. Returns false when
+// the writer stopped it. No more than a few pages per thread wait to be written at any time.
+bool EncodePagesInOrder(const CAlbum& album, PictureCache* cache, int threads,
+                        const PageEncoder& encode, const PageWriter& write);
+
+// Writes the file's bytes, replacing an existing file only once the new one is complete. A file
+// that could not be encoded or written is added to `failures`, which say why.
+bool WriteEncodedFile(const EncodedFile& file, std::vector<ExportFailure>& failures);
+
+}  // namespace pagemoor

@@ -1,0 +1,80 @@
+#pragma once
+
+// Albums and folder listings for the export tests, which run on the small screen of the worked
+// examples: A4 is 672 x 950 page units there.
+
+#include "document/album.h"
+#include "imaging/ximage.h"
+#include "support/files.h"
+#include "support/pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagemoor::test {
+
+inline constexpr int kPageWidth = 672;
+inline constexpr int kPageHeight = 950;
+
+// An album of blank A4 pages.
+inline CAlbum BlankAlbum(int pages) {
+    CAlbum album;
+    for (int i = 0; i < pages; ++i) {
+        album.AppendPage();
+    }
+    return album;
+}
+
+// The colour that fills page i of a coloured album: different on every page.
+inline RgbQuad PageColour(int i) {
+    return Rgb((i * 70 + 40) % 256, (i * 150 + 90) % 256, (255 - i * 40) % 256);
+}
+
+// An album whose page i shows a 200 x 300 picture of PageColour(i) at (100, 100), saved as a BMP
+// file in the folder.
+inline CAlbum ColouredAlbum(int pages, const std::filesystem::path& folder) {
+    CAlbum album;
+    for (int i = 0; i < pages; ++i) {
+        const std::string path = (folder / ("colour" + std::to_string(i) + ".bmp")).string();
+        const RgbQuad colour = PageColour(i);
+        CxImage picture = MakePicture(20, 30, 24, [colour](int, int) { return colour; });
+        EXPECT_TRUE(picture.Save(path, ImageFormat::Bmp)) << picture.GetLastError();
+        CImageObject object;
+        object.Path = path;
+        object.Size = {200, 300};
+        object.Origin = {100, 100};
+        album.AppendPage()->Add(std::make_unique<CPageObject>(object));
+    }
+    return album;
+}
+
+// Every file under the folder, as paths relative to it with "/", sorted.
+inline std::vector<std::string> FilesUnder(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            names.push_back(entry.path().lexically_relative(folder).generic_string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The text with every line feed preceded by a carriage return, as the HTML files are written.
+inline std::string WithCrLf(std::string_view text) {
+    std::string lines;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines += '\r';
+        }
+        lines += c;
+    }
+    return lines;
+}
+
+}  // namespace pagemoor::test
