@@ -64,4 +64,16 @@ std::optional<std::string> ExportFolder(std::string_view text, const std::string
     return folder;
 }
 
+std::optional<std::string> OpenExportFolder(std::string_view text, const ExportOptions& options,
+                                            ExportReport& report) {
+    ExportFailure failure;
+    auto folder = ExportFolder(text, options.programFolder, failure);
+    if (folder) {
+        report.folder = *folder;
+    } else {
+        report.failures.push_back(std::move(failure));
+    }
+    return folder;
+}
+
 }  // namespace pagemoor

@@ -19,4 +19,9 @@ namespace pagemoor {
 std::optional<std::string> ExportFolder(std::string_view text, const std::string& programFolder,
                                         ExportFailure& failure);
 
+// The start of every export: the folder of the text for the options' program folder, noted in
+// the report, or nothing with the reason among the report's failures.
+std::optional<std::string> OpenExportFolder(std::string_view text, const ExportOptions& options,
+                                            ExportReport& report);
+
 }  // namespace pagemoor

@@ -31,36 +31,25 @@ CopyOutcome CopyToFolder(const std::string& targetFolder, std::string_view relat
 ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderText,
                                const ExportOptions& options) {
     ExportReport report;
-    ExportFailure failure;
-    const auto folder = ExportFolder(folderText, options.programFolder, failure);
+    const auto folder = OpenExportFolder(folderText, options, report);
     if (!folder) {
-        report.failures.push_back(failure);
         return report;
     }
-    report.folder = *folder;
     const std::string images = *folder + "/image/";
     CreateSubfolder(images);
     CreateSubfolder(*folder + "/lang");
-
-    const int total = album.PageCount();
-    if (total == 0) {
+    if (album.PageCount() == 0) {
         return report;
     }
-    const PageEncoder encode = [&](PageRenderer& renderer, int index) {
-        EncodedFile file;
-        file.path = images + ViewerPageName(index);
-        renderer.EncodePage(renderer.Album().PageAt(index), ImageFormat::Jpg, file.bytes,
-                            &file.error);
-        return std::vector<EncodedFile>{std::move(file)};
-    };
-    const PageWriter write = [&](int index, std::vector<EncodedFile>& files) {
-        for (const EncodedFile& file : files) {
-            WriteEncodedFile(file, report.failures);
-        }
-        return !options.progress || options.progress(index + 1, total);
-    };
-    if (!EncodePagesInOrder(album, options.cache, options.threads, encode, write)) {
-        report.cancelled = true;
+    const bool completed =
+        ExportPages(album, options, report, [&](PageRenderer& renderer, int index) {
+            EncodedFile file;
+            file.path = images + ViewerPageName(index);
+            renderer.EncodePage(renderer.Album().PageAt(index), ImageFormat::Jpg, file.bytes,
+                                &file.error);
+            return std::vector<EncodedFile>{std::move(file)};
+        });
+    if (!completed) {
         return report;
     }
 
@@ -68,8 +57,9 @@ ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderTex
     // the pages are still there to be shown with any copy of the viewer.
     const std::string programFolder = ProgramFolderOf(options);
     for (const char* name : {kViewerProgram, kViewerLangSimplified, kViewerLangTraditional}) {
+        ExportFailure failure;
         if (CopyToFolder(*folder, name, programFolder, failure) == CopyOutcome::Failed) {
-            report.failures.push_back(failure);
+            report.failures.push_back(std::move(failure));
         }
     }
     return report;

@@ -113,13 +113,10 @@ FileResult WriteHtmlFile(std::string_view title, std::string_view body, const st
 ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
                             const ExportOptions& options) {
     ExportReport report;
-    ExportFailure failure;
-    const auto folder = ExportFolder(folderText, options.programFolder, failure);
+    const auto folder = OpenExportFolder(folderText, options, report);
     if (!folder) {
-        report.failures.push_back(failure);
         return report;
     }
-    report.folder = *folder;
     const std::string root = *folder + "/";
     const std::string images = root + "image/";
     CreateSubfolder(images);
@@ -142,20 +139,15 @@ ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
         renderer.EncodePage(page, ImageFormat::Jpg, files[1].bytes, &files[1].error);
         return files;
     };
-    const PageWriter write = [&](int index, std::vector<EncodedFile>& files) {
-        for (const EncodedFile& file : files) {
-            WriteEncodedFile(file, report.failures);
-        }
+    const auto afterPage = [&](int index) {
         writeHtml(WebPageBody(index, total), root + PageFileName(index));
         // An index file follows the last of its pages, so its thumbnails are there before it.
         if (index % kPagesPerIndex == kPagesPerIndex - 1 || index == total - 1) {
             const int k = index / kPagesPerIndex;
             writeHtml(IndexTableText(k, total), root + IndexFileName(k));
         }
-        return !options.progress || options.progress(index + 1, total);
     };
-    if (!EncodePagesInOrder(album, options.cache, options.threads, encode, write)) {
-        report.cancelled = true;
+    if (!ExportPages(album, options, report, encode, afterPage)) {
         return report;
     }
 
@@ -163,9 +155,10 @@ ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
     for (const char* name : {kButtonLast, kButtonNext, kButtonFirst, kButtonUp, kButtonPrevious}) {
         // The names are lower case already; a missing picture leaves its button without a
         // picture, which the page still works without.
+        ExportFailure failure;
         if (CopyFileReplacing(buttons + "/" + name, images + name, failure) ==
             CopyOutcome::Failed) {
-            report.failures.push_back(failure);
+            report.failures.push_back(std::move(failure));
         }
     }
     return report;

@@ -141,6 +141,22 @@ bool EncodePagesInOrder(const CAlbum& album, PictureCache* cache, int threads,
     return true;
 }
 
+bool ExportPages(const CAlbum& album, const ExportOptions& options, ExportReport& report,
+                 const PageEncoder& encode, const std::function<void(int index)>& afterPage) {
+    const int total = album.PageCount();
+    const PageWriter write = [&](int index, std::vector<EncodedFile>& files) {
+        for (const EncodedFile& file : files) {
+            WriteEncodedFile(file, report.failures);
+        }
+        if (afterPage) {
+            afterPage(index);
+        }
+        return !options.progress || options.progress(index + 1, total);
+    };
+    report.cancelled = !EncodePagesInOrder(album, options.cache, options.threads, encode, write);
+    return !report.cancelled;
+}
+
 bool WriteEncodedFile(const EncodedFile& file, std::vector<ExportFailure>& failures) {
     if (!file.error.empty()) {
         failures.push_back({file.path, file.path.empty()

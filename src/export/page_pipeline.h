@@ -36,6 +36,12 @@ using PageWriter = std::function<bool(int index, std::vector<EncodedFile>& files
 bool EncodePagesInOrder(const CAlbum& album, PictureCache* cache, int threads,
                         const PageEncoder& encode, const PageWriter& write);
 
+// The pipeline as the exports run it: every page's files written in order with their failures
+// in the report, then `afterPage` (what else belongs after the page's files), then the options'
+// progress. False, with the report cancelled, when the progress asked to stop.
+bool ExportPages(const CAlbum& album, const ExportOptions& options, ExportReport& report,
+                 const PageEncoder& encode, const std::function<void(int index)>& afterPage = {});
+
 // Writes the file's bytes, replacing an existing file only once the new one is complete. A file
 // that could not be encoded or written is added to `failures`, which say why.
 bool WriteEncodedFile(const EncodedFile& file, std::vector<ExportFailure>& failures);
