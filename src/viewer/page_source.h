@@ -14,14 +14,15 @@ namespace pagemoor::viewer {
 
 // The picture files in the folder (by extension, as the editor's picture file types; case does
 // not matter), as full paths sorted by file name so the exported pages come in album order.
-// Folders, even ones named like pictures, and every other file are left out. A missing folder
-// gives no pages.
+// Folders, even ones named like pictures, pipes, sockets and devices, and every other file are
+// left out. A missing folder gives no pages.
 QStringList BuildPageSet(const QString& imageFolder);
 
 // The page as the viewer shows it: the picture at its natural size, upright by its EXIF
 // orientation, composed over white, in QImage::Format_RGB32. Qt reads it; a "pcx", "png", "tga",
 // "tif" or "tiff" file that Qt cannot read is decoded by our imaging kit in memory. A null image
-// when it cannot be decoded.
+// when it cannot be decoded or is larger than the imaging kit's decode limits allow. Safe to call
+// on any thread.
 QImage LoadPage(const QString& path);
 
 // Decodes pages ahead on a thread of its own, one at a time, with LoadPage, so that the result

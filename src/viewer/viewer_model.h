@@ -17,7 +17,7 @@ namespace pagemoor::viewer {
 enum class FitMode { None = 0, Manual = 1, Width = 2, Height = 3, Window = 4 };
 
 // The zoom steps in percent; the first and last are also the limits of every zoom.
-inline constexpr std::array<int, 18> kZoomSteps{5,   7,   10,  15,  20,   30,   50,   70,   100,
+inline constexpr std::array<int, 18> kZoomSteps{5,   7,   10,  15,  20,  30,   50,   70,   100,
                                                 150, 200, 300, 500, 700, 1000, 2000, 3000, 5000};
 inline constexpr int kMinZoom = 5;
 inline constexpr int kMaxZoom = 5000;
@@ -50,8 +50,10 @@ public:
     int PreviousTarget() const;
     int NextTarget() const;
     int LastTarget() const;
-    int PageUpTarget() const;    // Backspace, Page Up: Last on the first page, else Previous
-    int PageDownTarget() const;  // Enter, Space, Page Down, slide show: First on the last page, else Next
+    // Backspace, Page Up: Last on the first page, else Previous.
+    int PageUpTarget() const;
+    // Enter, Space, Page Down, the slide show: First on the last page, else Next.
+    int PageDownTarget() const;
 
     // Sizes: the page view (the window below the button row) and the loaded page's pixels.
     void SetViewSize(QSize size) { view_ = size; }
