@@ -212,8 +212,9 @@ QImage LoadPage(const QString& path) {
     return OverWhite(picture);
 }
 
-// The worker takes `pending`, decodes it as `working`, and keeps the result in `ready` only
-// while that file is still the one `wanted`; an older request is dropped when a newer comes.
+// The worker takes `pending` and decodes it as `working`. The result goes to a Take waiting for
+// that file (`taking`), or else to the one waiting page while the file is still the one
+// `wanted`; an older request is dropped when a newer one comes.
 struct PagePreparer::State {
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -222,6 +223,9 @@ struct PagePreparer::State {
     std::optional<QString> working;
     std::optional<QString> readyPath;
     QImage ready;
+    std::optional<QString> taking;
+    bool handed = false;
+    QImage handedPage;
     bool stopping = false;
     std::thread worker;
 
@@ -238,7 +242,10 @@ struct PagePreparer::State {
             lock.unlock();
             QImage page = LoadPage(path);
             lock.lock();
-            if (wanted == path) {
+            if (taking == path) {
+                handedPage = std::move(page);
+                handed = true;
+            } else if (wanted == path) {
                 readyPath = path;
                 ready = std::move(page);
             }
@@ -282,23 +289,27 @@ QImage PagePreparer::Take(const QString& path) {
     {
         std::unique_lock lock(state_->mutex);
         State& s = *state_;
-        if (s.pending == path) {
-            // Not started yet: decoding it here is as quick as waiting for the worker.
-            s.pending.reset();
-        }
-        if (s.working == path) {
-            s.wanted = path;
-            s.changed.wait(lock, [&s, &path] { return s.working != path; });
+        if (s.wanted == path) {
+            s.wanted.reset();
         }
         if (s.readyPath == path) {
             QImage page = std::move(s.ready);
             s.ready = QImage();
             s.readyPath.reset();
-            s.wanted.reset();
             return page;
         }
-        if (s.wanted == path) {
-            s.wanted.reset();
+        if (s.working == path) {
+            s.taking = path;
+            s.changed.wait(lock, [&s] { return s.handed; });
+            QImage page = std::move(s.handedPage);
+            s.handedPage = QImage();
+            s.handed = false;
+            s.taking.reset();
+            return page;
+        }
+        if (s.pending == path) {
+            // Not started yet: decoding it here is as quick as waiting for the worker.
+            s.pending.reset();
         }
     }
     return LoadPage(path);

@@ -111,18 +111,19 @@ void ViewerModel::FitWindow() {
         return;
     }
     const double across = static_cast<double>(view_.width()) / image_.width();
-    // The height ratio is kept in single precision, as the zoom always was: a ratio just below a
-    // whole percent in float truncates one percent lower than in double.
+    // The height ratio is held in single precision on purpose, as the viewer's zoom is defined:
+    // 0.7 in float is 0.69999999, so a page fitted by its height can land one percent lower
+    // than in double (69 rather than 70).
     const float down = static_cast<float>(static_cast<double>(view_.height()) / image_.height());
     SetFittedZoom(std::min(across, static_cast<double>(down)) * 100.0, FitMode::Window);
 }
 
-void ViewerModel::SetFittedZoom(double ratio, FitMode mode) {
+void ViewerModel::SetFittedZoom(double percent, FitMode mode) {
     fit_ = mode;
     // Without a page there is no finite ratio, and the zoom falls to the smallest step. The
     // clamp comes before the conversion, so a huge ratio never overflows int.
-    zoom_ = std::isfinite(ratio)
-                ? static_cast<int>(std::clamp(ratio, double{kMinZoom}, double{kMaxZoom}))
+    zoom_ = std::isfinite(percent)
+                ? static_cast<int>(std::clamp(percent, double{kMinZoom}, double{kMaxZoom}))
                 : kMinZoom;
     ResetScroll();
     actualSizeEnabled_ = true;

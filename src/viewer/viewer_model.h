@@ -98,7 +98,9 @@ public:
     PaintPlan Plan() const;
 
 private:
-    void SetFittedZoom(double ratio, FitMode mode);
+    // The zoom of a fit from its exact value in percent: truncated and clamped, the smallest
+    // zoom when it is not finite.
+    void SetFittedZoom(double percent, FitMode mode);
 
     QStringList pages_;
     int currentIndex_ = 0;

@@ -353,6 +353,24 @@ TEST_F(Preparer, NewerRequestDropsTheOlder) {
     EXPECT_TRUE(preparer.IsReady(Page("c.jpg")));
 }
 
+// Waiting for a page under way keeps the request made after it: that page still comes.
+TEST_F(Preparer, TakeOfAPageUnderWayKeepsTheNewerRequest) {
+    QImage large(3000, 2000, QImage::Format_RGB32);
+    for (int y = 0; y < large.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(large.scanLine(y));
+        for (int x = 0; x < large.width(); ++x) {
+            line[x] = qRgb(x * 7 % 256, y * 3 % 256, (x ^ y) % 256);
+        }
+    }
+    ASSERT_TRUE(large.save(Page("large.png"), "PNG"));
+    PagePreparer preparer;
+    preparer.Prepare(Page("large.png"));
+    preparer.Prepare(Page("c.jpg"));
+    EXPECT_TRUE(preparer.Take(Page("large.png")) == large);
+    ASSERT_TRUE(WaitUntilReady(preparer, Page("c.jpg")));
+    EXPECT_TRUE(preparer.Take(Page("c.jpg")) == LoadPage(Page("c.jpg")));
+}
+
 // Destroyed while decoding: the thread is joined, nothing is left running.
 TEST_F(Preparer, StopsCleanlyWhileDecoding) {
     for (const char* name : {"a.tga", "b.png", "c.jpg"}) {
