@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 
 // The icons, cursors and program icon are built into the program, which travels alone.
 static void InitViewerResources() {
@@ -119,6 +120,11 @@ int ViewerWindow::ButtonRowBottom() {
 
 void ViewerWindow::Start() {
     initialised_ = true;
+    // Covering the screen first keeps the window full-screen where no window manager is there
+    // to maximise it (a kiosk, a bare X server).
+    if (const QScreen* screen = this->screen()) {
+        setGeometry(screen->availableGeometry());
+    }
     showMaximized();
     LayOut();
     setFocus();
