@@ -7,6 +7,7 @@
 // The photos are copies of one 4000 x 3000 JPEG: the generated photo of the imaging benchmarks,
 // or PAGEMOOR_BENCH_PHOTO (a BMP of a real photo) encoded at quality 75.
 
+#include "bench_album.h"
 #include "bench_photo.h"
 #include "document/album_session.h"
 #include "imaging/file_types.h"
@@ -16,7 +17,6 @@
 #include "render/picture_cache.h"
 #include "render/thumbnail.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -27,27 +27,9 @@
 namespace pagemoor::bench {
 namespace {
 
-constexpr int kFolderPhotos = 100;
-
-// A folder of kFolderPhotos copies of the 12-megapixel JPEG, made once per run.
+// Made once per run.
 const std::filesystem::path& PhotoFolder() {
-    static const std::filesystem::path folder = [] {
-        const auto path = std::filesystem::temp_directory_path() / "pagemoor-render-bench";
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        CxImage photo = Photo();
-        const auto first = path / "IMG_0001.jpg";
-        if (!photo.Save(first.string(), ImageFormat::Jpg)) {
-            std::fprintf(stderr, "cannot write %s\n", first.c_str());
-            std::exit(1);
-        }
-        for (int i = 2; i <= kFolderPhotos; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
-            std::filesystem::copy_file(first, path / name);
-        }
-        return path;
-    }();
+    static const std::filesystem::path folder = MakePhotoFolder("pagemoor-render-bench");
     return folder;
 }
 
@@ -184,10 +166,5 @@ BENCHMARK(BM_DjpegFloor)
 }  // namespace pagemoor::bench
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pagemoor::bench::RunWithGuiApplication(argc, argv);
 }
