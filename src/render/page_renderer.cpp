@@ -315,29 +315,49 @@ QImage PageRenderer::RenderPageMiniature(const CAlbumPage* page) {
 }
 
 QImage PageRenderer::RenderPageImage(const CAlbumPage* page, float zoom, bool guides) {
+    const auto context = DrawPageAtZoom(page, zoom, guides);
+    return context == nullptr ? QImage() : context->Bitmap()->copy();
+}
+
+std::unique_ptr<DeviceContext> PageRenderer::WhiteContextOn(QImage& bitmap, int width, int height) {
+    if (bitmap.width() != width || bitmap.height() != height) {
+        bitmap = QImage(width, height, QImage::Format_RGB32);
+    }
+    if (bitmap.isNull()) {
+        return nullptr;
+    }
+    auto context = std::make_unique<DeviceContext>(bitmap);
+    context->FillRect({0, 0, width, height}, Brush::White());
+    return context;
+}
+
+std::unique_ptr<DeviceContext> PageRenderer::DrawPageAtZoom(const CAlbumPage* page, float zoom,
+                                                            bool guides) {
     const CSize size = PagePixelSizeOnScreen(album_.paper);
     const int width = ScaleToDevice(size.cx, zoom);
     const int height = ScaleToDevice(size.cy, zoom);
     if (width <= 0 || height <= 0) {
-        return {};
+        return nullptr;
     }
-    auto context = WhiteMemoryContext(width, height);
-    if (context->Bitmap() == nullptr || context->Bitmap()->isNull()) {
-        return {};
+    auto context = WhiteContextOn(pageBitmap_, width, height);
+    if (context == nullptr) {
+        return nullptr;
     }
     CRect rect{0, 0, size.cx, size.cy};
     DrawPage(page, *context, rect, zoom, zoom, false, guides);
-    return context->Bitmap()->copy();
+    return context;
 }
 
 bool PageRenderer::EncodePage(const CAlbumPage* page, ImageFormat format,
                               std::vector<std::uint8_t>& bytes, std::string* error) {
-    const QImage image = RenderPageImage(page);
-    return EncodeBitmap(image.isNull() ? nullptr : &image, format, bytes, error);
+    bytes.clear();
+    const auto context = DrawPageAtZoom(page, 1.0f, false);
+    return EncodeBitmap(context == nullptr ? nullptr : context->Bitmap(), format, bytes, error);
 }
 
 bool PageRenderer::EncodeWebThumbnail(const CAlbumPage* page, std::vector<std::uint8_t>& bytes,
                                       std::string* error) {
+    bytes.clear();
     const CSize size = PagePixelSizeOnScreen(album_.paper);
     const float longer = std::max(size.cx * 0.006666667f, size.cy * 0.006666667f);
     if (longer <= 0) {
@@ -346,10 +366,11 @@ bool PageRenderer::EncodeWebThumbnail(const CAlbumPage* page, std::vector<std::u
     const float e = 1 / longer;
     const int width = TruncateToInt(size.cx * e);
     const int height = TruncateToInt(size.cy * e);
-    if (width <= 0 || height <= 0) {
+    const auto context =
+        width > 0 && height > 0 ? WhiteContextOn(thumbnailBitmap_, width, height) : nullptr;
+    if (context == nullptr) {
         return EncodeBitmap(nullptr, ImageFormat::Jpg, bytes, error);
     }
-    auto context = WhiteMemoryContext(width, height);
     CRect rect{0, 0, size.cx, size.cy};
     DrawPage(page, *context, rect, e, e, false, false);
     return EncodeBitmap(context->Bitmap(), ImageFormat::Jpg, bytes, error);

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,13 @@ public:
                             std::string* error = nullptr);
 
 private:
+    // A white memory context on the bitmap, made width x height first when it is another size.
+    // The exports draw page after page of one size; a fresh bitmap of megabytes for each would
+    // cost more than drawing it.
+    static std::unique_ptr<DeviceContext> WhiteContextOn(QImage& bitmap, int width, int height);
+    // The page drawn at the zoom on pageBitmap_; null when a bitmap that large cannot be made.
+    std::unique_ptr<DeviceContext> DrawPageAtZoom(const CAlbumPage* page, float zoom, bool guides);
+
     void DrawBackground(const CAlbumPage& page, DeviceContext& context, const CRect& margins,
                         float sx, float sy);
 
@@ -80,6 +88,9 @@ private:
     std::vector<const CAlbumPage*> drawing_;
     // Thumbnails drawn since the outermost page began.
     int thumbnailsDrawn_ = 0;
+    // The bitmaps whole pages and web thumbnails are drawn on, kept from one page to the next.
+    QImage pageBitmap_;
+    QImage thumbnailBitmap_;
 };
 
 // The page's size in page units: paper size through the screen's horizontal pixel density.
