@@ -9,12 +9,12 @@
 // Enlarged, it is smoother than a camera's own file; PAGEMOOR_VIEWER_PAGE names a JPEG to use as
 // it is instead, such as a real photo straight from a camera.
 
+#include "bench_album.h"
 #include "bench_photo.h"
 #include "viewer/page_painter.h"
 #include "viewer/page_source.h"
 #include "viewer/viewer_model.h"
 
-#include <QGuiApplication>
 #include <QImageReader>
 #include <benchmark/benchmark.h>
 
@@ -66,22 +66,26 @@ void Show(const QImage& page, viewer::ViewerModel& model, QImage& view) {
     viewer::PaintPageView(painter, page, model);
 }
 
-void BM_NextNotPrepared(benchmark::State& state) {
-    const QString& path = PagePath();
+// `page` gives the file; a page that does not come out `width` pixels wide (0: any width) did
+// not load as it should.
+void BM_NextNotPrepared(benchmark::State& state, const QString& (*page)(), int width) {
+    const QString& path = page();
     viewer::ViewerModel model = FitWindowModel();
     QImage view(kView, QImage::Format_RGB32);
     for (auto _ : state) {
-        const QImage page = viewer::LoadPage(path);
-        if (page.isNull()) {
-            state.SkipWithError("the page did not load");
+        const QImage shown = viewer::LoadPage(path);
+        if (shown.isNull() || (width > 0 && shown.width() != width)) {
+            state.SkipWithError("the page did not load upright");
             break;
         }
-        Show(page, model, view);
+        Show(shown, model, view);
         benchmark::DoNotOptimize(view.constBits());
     }
     state.SetLabel("zoom " + std::to_string(model.Zoom()) + "%");
 }
-BENCHMARK(BM_NextNotPrepared)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_NextNotPrepared, upright, &PagePath, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_NextPrepared(benchmark::State& state) {
     const QString& path = PagePath();
@@ -138,22 +142,9 @@ const QString& TurnedPagePath() {
     return path;
 }
 
-void BM_NextNotPreparedTurned(benchmark::State& state) {
-    const QString& path = TurnedPagePath();
-    viewer::ViewerModel model = FitWindowModel();
-    QImage view(kView, QImage::Format_RGB32);
-    for (auto _ : state) {
-        const QImage page = viewer::LoadPage(path);
-        if (page.isNull() || page.width() != kPageWidth) {
-            state.SkipWithError("the page did not load upright");
-            break;
-        }
-        Show(page, model, view);
-        benchmark::DoNotOptimize(view.constBits());
-    }
-    state.SetLabel("zoom " + std::to_string(model.Zoom()) + "%");
-}
-BENCHMARK(BM_NextNotPreparedTurned)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_NextNotPrepared, turned, &TurnedPagePath, kPageWidth)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The parts: Qt's decoding into an image it allocates itself on the ordinary heap, the kit's
 // decoding, and the painting.
@@ -204,10 +195,5 @@ BENCHMARK(BM_PaintFitWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace pagemoor::bench
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pagemoor::bench::RunWithGuiApplication(argc, argv);
 }
