@@ -32,13 +32,13 @@ constexpr int kButtonTop = 7;
 constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 27;
 
-struct ButtonSpec {
+struct ButtonEntry {
     int left;           // dialog units
     std::uint16_t tip;  // text id of the tooltip
     const char* icon;   // name of the icon pair
 };
 
-constexpr std::array<ButtonSpec, ViewerWindow::kButtonCount> kButtons{{
+constexpr std::array<ButtonEntry, ViewerWindow::kButtonCount> kButtons{{
     {7, 103, "slideshow"},
     {31, 105, "first"},
     {55, 106, "previous"},
@@ -85,17 +85,17 @@ ViewerWindow::ViewerWindow(QStringList pages, QWidget* parent)
     closedHand_ = HandCursor("hand-closed");
 
     for (int i = 0; i < kButtonCount; ++i) {
-        const ButtonSpec& spec = kButtons[static_cast<std::size_t>(i)];
+        const ButtonEntry& entry = kButtons[static_cast<std::size_t>(i)];
         auto* button = new SkinButton(this);
-        const QString icon = QStringLiteral(":/viewer/icons/%1").arg(spec.icon);
+        const QString icon = QStringLiteral(":/viewer/icons/%1").arg(entry.icon);
         button->SetIconPair(QPixmap(icon + QStringLiteral("-hot.png")),
                             QPixmap(icon + QStringLiteral(".png")));
         button->ShowFlatBorder(false);
-        button->SetTipText(LoadLangString(spec.tip), true);
+        button->SetTipText(LoadLangString(entry.tip), true);
         button->UseParentBackground(true);
         // The keys belong to the window: Space and Enter turn pages, never click a button.
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(DialogX(spec.left), DialogY(kButtonTop), DialogX(kButtonWidth),
+        button->setGeometry(DialogX(entry.left), DialogY(kButtonTop), DialogX(kButtonWidth),
                             DialogY(kButtonHeight));
         connect(button, &QAbstractButton::clicked, this,
                 [this, i] { Command(static_cast<Button>(i)); });
