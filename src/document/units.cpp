@@ -8,17 +8,30 @@
 
 namespace pagemoor {
 
-int TruncateToInt(double value) {
+namespace {
+
+template <typename Real>
+int Truncated(Real value) {
     if (std::isnan(value)) {
         return 0;
     }
-    if (value >= static_cast<double>(INT_MAX)) {
+    if (value >= static_cast<Real>(INT_MAX)) {
         return INT_MAX;
     }
-    if (value <= static_cast<double>(INT_MIN)) {
+    if (value <= static_cast<Real>(INT_MIN)) {
         return INT_MIN;
     }
     return static_cast<int>(value);
+}
+
+}  // namespace
+
+int TruncateToInt(double value) {
+    return Truncated(value);
+}
+
+int TruncateToInt(long double value) {
+    return Truncated(value);
 }
 
 int SaturateToInt(long long value) {

@@ -10,6 +10,8 @@ struct CPaperInfo;
 // system does: truncated toward zero. Values beyond the int range saturate and NaN gives 0, so
 // hostile album values can never make the conversion undefined.
 int TruncateToInt(double value);
+// The same for sums that run in extended precision.
+int TruncateToInt(long double value);
 
 // A whole number computed in 64 bits (a sum of hostile album values, say) as an int, saturating
 // at the int range instead of overflowing.

@@ -34,19 +34,6 @@ constexpr double kEffectShare = 0.2;
 // coordinate, saturating instead of overflowing.
 using Real = long double;
 
-int Truncate(Real value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= static_cast<Real>(INT_MAX)) {
-        return INT_MAX;
-    }
-    if (value <= static_cast<Real>(INT_MIN)) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}
-
 // -(size x LOGPIXELSY / 720) with the platform's rounding: the character height in pixels of a
 // size in tenths of a point.
 int UnscaledHeight(int size, int logPixelsY) {
@@ -127,28 +114,28 @@ CRect PlaceTextBox(const CRect& box, int rotate, int w, int h) {
         // The height share of a turned line, in whole thousandths of the text height.
         const auto share = [h](Real ratio) {
             const long long thousandths =
-                std::llabs(static_cast<long long>(Truncate(ratio * 1000)));
+                std::llabs(static_cast<long long>(TruncateToInt(ratio * 1000)));
             return static_cast<Real>(thousandths * h / 1000);
         };
         if (a <= 90) {
-            placed.top = Truncate(placed.top + width * sine);
-            placed.bottom = Truncate(placed.bottom + width * sine);
+            placed.top = TruncateToInt(placed.top + width * sine);
+            placed.bottom = TruncateToInt(placed.bottom + width * sine);
         } else if (a <= 180) {
             const Real d = share(cosine);
-            placed.top = Truncate(placed.top + (d + width * sine));
-            placed.bottom = Truncate(placed.bottom + (d + width * sine));
-            placed.left = Truncate(placed.left - width * cosine);
-            placed.right = Truncate(placed.right - width * cosine);
+            placed.top = TruncateToInt(placed.top + (d + width * sine));
+            placed.bottom = TruncateToInt(placed.bottom + (d + width * sine));
+            placed.left = TruncateToInt(placed.left - width * cosine);
+            placed.right = TruncateToInt(placed.right - width * cosine);
         } else if (a < 270) {
             const Real d = share(sine);
-            placed.left = Truncate(placed.left - (width * cosine - d));
-            placed.right = Truncate(placed.right - (width * cosine - d));
+            placed.left = TruncateToInt(placed.left - (width * cosine - d));
+            placed.right = TruncateToInt(placed.right - (width * cosine - d));
             placed.top = SaturateToInt(static_cast<long long>(placed.top) + h);
             placed.bottom = SaturateToInt(static_cast<long long>(placed.bottom) + h);
         } else {
             const Real d = share(sine);
-            placed.left = Truncate(placed.left + d);
-            placed.right = Truncate(placed.right + d);
+            placed.left = TruncateToInt(placed.left + d);
+            placed.right = TruncateToInt(placed.right + d);
         }
     }
     if (static_cast<long long>(placed.right) - placed.left < kMinimumBox) {
