@@ -36,7 +36,7 @@ TEST_F(ExportCommands, ExportPhotosWritesTheChosenNameAndTypeAndPrintsTheFolder)
               (std::vector<std::string>{"trip0.png", "trip1.png", "trip2.png"}));
     CxImage page((folder_ / "out/trip2.png").string(), ImageFormat::Png);
     ASSERT_TRUE(page.IsValid());
-    EXPECT_EQ(test::Show(page.GetPixelColor(200, test::kPageHeight - 1 - 250)),
+    EXPECT_EQ(test::Show(page.GetPixelColor(200, test::kA4Height - 1 - 250)),
               test::Show(test::PageColour(2)));
 }
 

@@ -80,9 +80,9 @@ TEST_P(PhotoTypeTest, WritesTheChosenType) {
     EXPECT_EQ(ReadBytes(file).substr(0, GetParam().magic.size()), GetParam().magic);
     CxImage picture;
     ASSERT_TRUE(picture.Load(file.string(), choices.type.format)) << picture.GetLastError();
-    EXPECT_EQ(picture.GetWidth(), test::kPageWidth);
-    EXPECT_EQ(picture.GetHeight(), test::kPageHeight);
-    const RgbQuad got = picture.GetPixelColor(200, test::kPageHeight - 1 - 250);
+    EXPECT_EQ(picture.GetWidth(), test::kA4Width);
+    EXPECT_EQ(picture.GetHeight(), test::kA4Height);
+    const RgbQuad got = picture.GetPixelColor(200, test::kA4Height - 1 - 250);
     const RgbQuad expected = PageColour(0);
     EXPECT_NEAR(got.red, expected.red, GetParam().tolerance);
     EXPECT_NEAR(got.green, expected.green, GetParam().tolerance);

@@ -1,12 +1,11 @@
 #pragma once
 
 // Albums and folder listings for the export tests, which run on the small screen of the worked
-// examples: A4 is 672 x 950 page units there.
+// examples: A4 is kA4Width x kA4Height page units there.
 
 #include "document/album.h"
-#include "imaging/ximage.h"
+#include "render/render_support.h"
 #include "support/files.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +16,6 @@
 #include <vector>
 
 namespace pagemoor::test {
-
-inline constexpr int kPageWidth = 672;
-inline constexpr int kPageHeight = 950;
 
 // An album of blank A4 pages.
 inline CAlbum BlankAlbum(int pages) {
@@ -40,14 +36,9 @@ inline RgbQuad PageColour(int i) {
 inline CAlbum ColouredAlbum(int pages, const std::filesystem::path& folder) {
     CAlbum album;
     for (int i = 0; i < pages; ++i) {
-        const std::string path = (folder / ("colour" + std::to_string(i) + ".bmp")).string();
-        const RgbQuad colour = PageColour(i);
-        CxImage picture = MakePicture(20, 30, 24, [colour](int, int) { return colour; });
-        EXPECT_TRUE(picture.Save(path, ImageFormat::Bmp)) << picture.GetLastError();
-        CImageObject object;
-        object.Path = path;
-        object.Size = {200, 300};
-        object.Origin = {100, 100};
+        const std::string path =
+            SavePicture(Flat(20, 30, PageColour(i)), folder, "colour" + std::to_string(i) + ".bmp");
+        CImageObject object = PictureObject(path, 200, 300, {100, 100});
         album.AppendPage()->Add(std::make_unique<CPageObject>(object));
     }
     return album;

@@ -61,8 +61,8 @@ TEST_F(ViewerExportTest, ThreePagesGiveTheViewerFolder) {
         CxImage page;
         ASSERT_TRUE(
             page.Load((folder_ / "Trip/image" / ViewerPageName(i)).string(), ImageFormat::Jpg));
-        EXPECT_EQ(page.GetWidth(), test::kPageWidth);
-        const RgbQuad got = page.GetPixelColor(200, test::kPageHeight - 1 - 250);
+        EXPECT_EQ(page.GetWidth(), test::kA4Width);
+        const RgbQuad got = page.GetPixelColor(200, test::kA4Height - 1 - 250);
         EXPECT_NEAR(got.red, test::PageColour(i).red, 4) << i;
         EXPECT_NEAR(got.green, test::PageColour(i).green, 4) << i;
     }

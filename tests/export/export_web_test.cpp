@@ -106,8 +106,8 @@ TEST_F(WebExportTest, TwoPagesGiveTheDocumentedFilesByteForByte) {
     // The pictures: the page at zoom 1.0, and its thumbnail with the longer side 150 pixels.
     CxImage page;
     ASSERT_TRUE(page.Load((folder_ / "site/image/page1.jpg").string(), ImageFormat::Jpg));
-    EXPECT_EQ(page.GetWidth(), test::kPageWidth);
-    EXPECT_EQ(page.GetHeight(), test::kPageHeight);
+    EXPECT_EQ(page.GetWidth(), test::kA4Width);
+    EXPECT_EQ(page.GetHeight(), test::kA4Height);
     CxImage thumbnail;
     ASSERT_TRUE(thumbnail.Load((folder_ / "site/image/tn_page0.jpg").string(), ImageFormat::Jpg));
     EXPECT_EQ(thumbnail.GetHeight(), 150);
