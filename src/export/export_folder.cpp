@@ -1,5 +1,6 @@
 #include "export/export_folder.h"
 
+#include "export/export_files.h"
 #include "platform/app_paths.h"
 
 #include <QDir>
@@ -29,9 +30,9 @@ std::optional<std::string> ExportFolder(std::string_view text, const std::string
         folder.pop_back();
     }
     if (folder.empty()) {
-        const QString program =
-            programFolder.empty() ? ProgramFolder() : QFile::decodeName(programFolder.c_str());
-        folder = QFile::encodeName(DefaultExportFolder(program, QDir::homePath())).toStdString();
+        folder = QFile::encodeName(DefaultExportFolder(QFile::decodeName(programFolder.c_str()),
+                                                       QDir::homePath()))
+                     .toStdString();
     }
     std::error_code ignored;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, ignored);
@@ -67,7 +68,7 @@ std::optional<std::string> ExportFolder(std::string_view text, const std::string
 std::optional<std::string> OpenExportFolder(std::string_view text, const ExportOptions& options,
                                             ExportReport& report) {
     ExportFailure failure;
-    auto folder = ExportFolder(text, options.programFolder, failure);
+    auto folder = ExportFolder(text, ProgramFolderOf(options), failure);
     if (folder) {
         report.folder = *folder;
     } else {

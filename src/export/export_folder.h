@@ -11,8 +11,8 @@
 namespace pagemoor {
 
 // Trailing slashes are removed; an empty text (or one of slashes only) means the Export folder
-// of DefaultExportFolder for `programFolder` (empty: beside the running program). A relative
-// text is taken from the current directory. A missing folder is created, one level only: its
+// of DefaultExportFolder for `programFolder`. A relative text is taken from the current
+// directory. A missing folder is created, one level only: its
 // parent must exist. The result is the absolute folder without a trailing slash, or nothing with
 // the reason in `failure`. The current directory is left alone, so relative picture paths in the
 // album still resolve where they did.

@@ -164,9 +164,7 @@ bool WriteEncodedFile(const EncodedFile& file, std::vector<ExportFailure>& failu
                                            : "cannot write " + file.path + ": " + file.error});
         return false;
     }
-    const FileResult written = ReplaceFileContents(
-        file.path,
-        std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+    const FileResult written = ReplaceFileContents(file.path, file.bytes);
     if (!written) {
         failures.push_back({file.path, written.message()});
         return false;

@@ -192,8 +192,7 @@ bool CxImage::Save(const std::string& path, ImageFormat format) {
     if (!Encode(format, bytes)) {
         return false;
     }
-    const FileResult written = ReplaceFileContents(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const FileResult written = ReplaceFileContents(path, bytes);
     if (!written) {
         return Fail(written.message());
     }

@@ -62,8 +62,7 @@ bool SaveBytes(bool encoded, const std::vector<std::uint8_t>& bytes, const std::
     if (!encoded) {
         return false;
     }
-    const FileResult written = ReplaceFileContents(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const FileResult written = ReplaceFileContents(path, bytes);
     if (!written && error != nullptr) {
         *error = written.message();
     }
