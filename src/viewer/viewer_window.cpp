@@ -2,6 +2,7 @@
 
 #include "lang/lang.h"
 #include "platform/app_paths.h"
+#include "platform/device_context.h"
 #include "uikit/skin_button.h"
 #include "viewer/page_painter.h"
 
@@ -23,10 +24,10 @@ namespace {
 // The buttons were laid out in dialog units of an 8-point "MS Sans Serif" dialog, whose base
 // units are 6 pixels across and 13 down; each coordinate converts on its own, rounded.
 int DialogX(int units) {
-    return (units * 6 * 2 + 4) / (4 * 2);
+    return MulDiv(units, 6, 4);
 }
 int DialogY(int units) {
-    return (units * 13 * 2 + 8) / (8 * 2);
+    return MulDiv(units, 13, 8);
 }
 constexpr int kButtonTop = 7;
 constexpr int kButtonWidth = 23;
