@@ -22,12 +22,17 @@ namespace pagemoor::viewer {
 namespace {
 
 // The buttons were laid out in dialog units of an 8-point "MS Sans Serif" dialog, whose base
-// units are 6 pixels across and 13 down; each coordinate converts on its own, rounded.
+// units are 6 pixels across and 13 down. Each edge converts on its own, rounded, so a button's
+// size in pixels depends on where it stands (23 units make 34 or 35 pixels).
 int DialogX(int units) {
     return MulDiv(units, 6, 4);
 }
 int DialogY(int units) {
     return MulDiv(units, 13, 8);
+}
+QRect DialogRect(int left, int top, int width, int height) {
+    return QRect(QPoint(DialogX(left), DialogY(top)),
+                 QPoint(DialogX(left + width) - 1, DialogY(top + height) - 1));
 }
 constexpr int kButtonTop = 7;
 constexpr int kButtonWidth = 23;
@@ -96,8 +101,7 @@ ViewerWindow::ViewerWindow(QStringList pages, QWidget* parent)
         button->UseParentBackground(true);
         // The keys belong to the window: Space and Enter turn pages, never click a button.
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(DialogX(entry.left), DialogY(kButtonTop), DialogX(kButtonWidth),
-                            DialogY(kButtonHeight));
+        button->setGeometry(DialogRect(entry.left, kButtonTop, kButtonWidth, kButtonHeight));
         connect(button, &QAbstractButton::clicked, this,
                 [this, i] { Command(static_cast<Button>(i)); });
         buttons_[static_cast<std::size_t>(i)] = button;
@@ -116,7 +120,7 @@ QStringList ViewerWindow::PagesBesideProgram() {
 }
 
 int ViewerWindow::ButtonRowBottom() {
-    return DialogY(kButtonTop) + DialogY(kButtonHeight);
+    return DialogY(kButtonTop + kButtonHeight);
 }
 
 void ViewerWindow::Start() {
@@ -147,6 +151,11 @@ void ViewerWindow::LayOut() {
     model_.SetViewSize(viewRect_.size());
     model_.Refit();
     Repaint();
+    // A fit re-applied to the new size is a zoom command like the button's, so the title follows
+    // the new zoom; in the other modes the zoom, and with it the title, stays.
+    if (model_.Fit() != FitMode::None && model_.Fit() != FitMode::Manual) {
+        setWindowTitle(model_.Title());
+    }
 }
 
 void ViewerWindow::paintEvent(QPaintEvent*) {

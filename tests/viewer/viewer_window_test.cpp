@@ -6,6 +6,7 @@
 #include "viewer/viewer_window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace pagemoor::viewer {
 namespace {
@@ -106,6 +108,7 @@ TEST_F(ViewerWindowTest, FitWidthOfAThousandPixelPageInEightHundredGivesEighty) 
     // The fit is kept when the window changes size, and 100% ends it and disables itself.
     window_->resize(500, 600 + kViewTop);
     EXPECT_EQ(window_->Model().Zoom(), 50);
+    EXPECT_EQ(window_->windowTitle(), page + " (50%)");
     Click(ViewerWindow::ActualSize);
     EXPECT_EQ(window_->Model().Zoom(), 100);
     EXPECT_FALSE(window_->ButtonAt(ViewerWindow::ActualSize)->isEnabled());
@@ -240,6 +243,8 @@ TEST_F(ViewerWindowTest, OnePageStaysWhateverTheNavigation) {
 
 TEST_F(ViewerWindowTest, TheSlideShowTurnsPagesAndWrapsUntilStopped) {
     Open({Page("0.png", 10, 10), Page("1.png", 10, 10), Page("2.png", 10, 10)});
+    QElapsedTimer waited;
+    waited.start();
     Click(ViewerWindow::SlideShow);
     EXPECT_TRUE(window_->SlideShowRunning());
     std::vector<int> shown;
@@ -248,6 +253,10 @@ TEST_F(ViewerWindowTest, TheSlideShowTurnsPagesAndWrapsUntilStopped) {
         shown.push_back(window_->Model().CurrentIndex());
     }
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 1}));
+    // The window's own timer turns the page too, once a second (a coarse timer may come up to
+    // 5 % early).
+    QTRY_COMPARE_WITH_TIMEOUT(window_->Model().CurrentIndex(), 2, 5000);
+    EXPECT_GE(waited.elapsed(), ViewerWindow::kSlideShowMilliseconds - 50);
     Click(ViewerWindow::Last);  // the other commands work during the show
     EXPECT_TRUE(window_->SlideShowRunning());
     Click(ViewerWindow::SlideShow);
@@ -270,17 +279,23 @@ TEST_F(ViewerWindowTest, ABrokenPageLeavesThePreviousPageAndTitleButMovesTheInde
     EXPECT_EQ(window_->windowTitle(), last + " (100%)");
 }
 
-TEST_F(ViewerWindowTest, ATargaPageIsShownThroughTheImagingKit) {
-    CxImage targa = test::MakePicture(6, 4, 24, [](int x, int y) {
+// Qt has no reader for PCX at all, and for TGA only with an optional plugin: such pages come
+// through our kit.
+TEST_F(ViewerWindowTest, TargaAndPcxPagesAreShownThroughTheImagingKit) {
+    CxImage picture = test::MakePicture(6, 4, 24, [](int x, int y) {
         return x < 3 ? test::Rgb(250, 10, 10) : test::Rgb(10, 10, 250 - y);
     });
-    ASSERT_TRUE(targa.Save((folder_ / "page.tga").string(), ImageFormat::Tga));
-    Open({QString::fromStdString((folder_ / "page.tga").string())});
-    const QImage& page = window_->Page();
-    ASSERT_EQ(page.size(), QSize(6, 4));
-    EXPECT_EQ(page.pixelColor(0, 0), QColor(250, 10, 10));
-    EXPECT_EQ(page.pixelColor(5, 3), QColor(10, 10, 250));  // the bottom row, y = 0 from below
-    EXPECT_EQ(page.pixelColor(5, 0), QColor(10, 10, 247));
+    for (const auto& [name, format] :
+         {std::pair{"page.tga", ImageFormat::Tga}, std::pair{"page.pcx", ImageFormat::Pcx}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(picture.Save((folder_ / name).string(), format));
+        Open({QString::fromStdString((folder_ / name).string())});
+        const QImage& page = window_->Page();
+        ASSERT_EQ(page.size(), QSize(6, 4));
+        EXPECT_EQ(page.pixelColor(0, 0), QColor(250, 10, 10));
+        EXPECT_EQ(page.pixelColor(5, 3), QColor(10, 10, 250));  // the bottom row, y = 0 from below
+        EXPECT_EQ(page.pixelColor(5, 0), QColor(10, 10, 247));
+    }
 }
 
 TEST_F(ViewerWindowTest, EscapeAndCloseEndTheWindow) {
@@ -298,8 +313,8 @@ TEST_F(ViewerWindowTest, TheButtonsShowTheirIconsOnTheBlackBand) {
     Open({Page("0.png", 10, 10)});
     const QImage window = window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect first = window_->ButtonAt(ViewerWindow::First)->geometry();
-    EXPECT_EQ(first, QRect(47, 11, 35, 44));
-    EXPECT_EQ(window_->ButtonAt(ViewerWindow::Close)->geometry(), QRect(419, 11, 35, 44));
+    EXPECT_EQ(first, QRect(47, 11, 34, 44));  // edges at 31 and 54 units
+    EXPECT_EQ(window_->ButtonAt(ViewerWindow::Close)->geometry(), QRect(419, 11, 34, 44));
     EXPECT_EQ(window.pixelColor(first.left(), first.top()), QColor(Qt::black));
     int lit = 0;
     for (int y = first.top(); y <= first.bottom(); ++y) {
