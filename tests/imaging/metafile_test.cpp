@@ -611,15 +611,33 @@ INSTANTIATE_TEST_SUITE_P(
                         return f;
                     },
                     true},
-        // Without an end record, a few stray bytes too short for any record are not a fault.
+        // Without an end record, a few stray bytes too short for any record are not a fault
+        // as long as the file is as long as its header says.
         HostileCase{"WmfTrailingBytes",
                     [] {
                         Bytes f = WmfWithRectangle();
                         f.resize(f.size() - 6);
                         f.insert(f.end(), {0, 0, 0});
-                        return f;
+                        constexpr std::size_t kHeaderSizeField = 6;  // in 16-bit words
+                        return WithRecordSize(f, kHeaderSizeField,
+                                              static_cast<std::uint32_t>(f.size() / 2));
                     },
                     false},
+        // The same file shorter than its header says has lost records: refused.
+        HostileCase{"WmfCutBetweenRecords",
+                    [] {
+                        Bytes f = WmfWithRectangle();
+                        f.resize(f.size() - 6);
+                        return f;
+                    },
+                    true},
+        HostileCase{"EmfCutBetweenRecords",
+                    [] {
+                        Bytes f = EmfWithRectangle();
+                        f.resize(f.size() - 20);  // the end-of-file record
+                        return f;
+                    },
+                    true},
         HostileCase{"WmfHugeWindowExtent",
                     [] { return PlainWmf(32767, 32767, [](WmfBuilder&) {}); }, true},
         HostileCase{"EmfHugeFrame",

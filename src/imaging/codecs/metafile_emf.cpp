@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <uemf.h>
 #include <uemf_safe.h>
 
@@ -634,8 +635,10 @@ bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     EmfReader reader(player, options, header.nHandles);
 
     std::size_t offset = header.emr.nSize;
+    bool endRecord = false;
     while (offset < bytes.size() && player.TakeRecord()) {
         if (bytes.size() - offset < sizeof(U_EMR)) {
+            offset = bytes.size();
             break;  // a few bytes of padding after the last record
         }
         U_EMR emr;
@@ -645,6 +648,7 @@ bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
             return image.Fail("a record of the enhanced metafile runs past its end or has no size");
         }
         if (emr.iType == U_EMR_EOF) {
+            endRecord = true;
             break;
         }
         if (IsPlayed(emr.iType)) {
@@ -655,6 +659,14 @@ bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
             }
         }
         offset += emr.nSize;
+    }
+    // A file cut off between two records would show a part of its picture as if it were the
+    // whole: without its end record and shorter than its header says, it is refused.
+    if (!endRecord && offset >= bytes.size() && header.nBytes > bytes.size()) {
+        image.Destroy();
+        return image.Fail("the enhanced metafile is cut short: its header gives " +
+                          std::to_string(header.nBytes) + " bytes, the file holds " +
+                          std::to_string(bytes.size()));
     }
     return true;
 }

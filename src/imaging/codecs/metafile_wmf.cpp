@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <string>
 #include <uwmf.h>
 
 namespace pagemoor::codecs::metafile {
@@ -54,17 +55,21 @@ public:
         type = static_cast<std::uint8_t>(record[4]);
         offset_ += size;
         if (type == U_WMR_EOF) {
+            endRecord_ = true;
             return false;
         }
         return true;
     }
     bool Broken() const { return broken_; }
+    // The walk reached the last byte without meeting the end-of-file record.
+    bool RanOut() const { return !endRecord_ && bytes_.size() - offset_ < 6; }
 
 private:
     Bytes bytes_;
     std::size_t offset_;
     RecordCopy copy_;
     bool broken_ = false;
+    bool endRecord_ = false;
 };
 
 bool IsDrawing(int type) {
@@ -539,6 +544,17 @@ bool DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     if (walker.Broken()) {
         image.Destroy();
         return image.Fail("a record of the metafile runs past its end or has no size");
+    }
+    // A file cut off between two records would show a part of its picture as if it were the
+    // whole: without its end record and shorter than its header says, it is refused.
+    const std::uint64_t declaredBytes =
+        2 * (std::uint64_t{wmfHeader.Sizew[0]} | std::uint64_t{wmfHeader.Sizew[1]} << 16);
+    const std::size_t metafileBytes = bytes.size() - (isPlaceable ? U_SIZE_WMRPLACEABLE : 0);
+    if (walker.RanOut() && declaredBytes > metafileBytes) {
+        image.Destroy();
+        return image.Fail("the metafile is cut short: its header gives " +
+                          std::to_string(declaredBytes) + " bytes, the file holds " +
+                          std::to_string(metafileBytes));
     }
     return true;
 }
