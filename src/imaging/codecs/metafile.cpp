@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace pagemoor::codecs {
 
@@ -23,6 +24,17 @@ bool CreatePage(std::int64_t width, std::int64_t height, const DecodeOptions& op
         std::memset(image.GetBits(y), 0xFF, image.GetEffWidth());
     }
     return true;
+}
+
+bool CheckNotCutShort(bool ranOut, std::uint64_t declaredBytes, std::uint64_t heldBytes,
+                      const char* kind, CxImage& image) {
+    if (!ranOut || declaredBytes <= heldBytes) {
+        return true;
+    }
+    image.Destroy();
+    return image.Fail(std::string("the ") + kind + " is cut short: its header gives " +
+                      std::to_string(declaredBytes) + " bytes, the file holds " +
+                      std::to_string(heldBytes));
 }
 
 void DrawDib(Player& player, Bytes dib, const DecodeOptions& options, double sx, double sy,

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <uemf.h>
 #include <uemf_safe.h>
 
@@ -660,15 +659,8 @@ bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
         }
         offset += emr.nSize;
     }
-    // A file cut off between two records would show a part of its picture as if it were the
-    // whole: without its end record and shorter than its header says, it is refused.
-    if (!endRecord && offset >= bytes.size() && header.nBytes > bytes.size()) {
-        image.Destroy();
-        return image.Fail("the enhanced metafile is cut short: its header gives " +
-                          std::to_string(header.nBytes) + " bytes, the file holds " +
-                          std::to_string(bytes.size()));
-    }
-    return true;
+    return CheckNotCutShort(!endRecord && offset >= bytes.size(), header.nBytes, bytes.size(),
+                            "enhanced metafile", image);
 }
 
 }  // namespace pagemoor::codecs::metafile

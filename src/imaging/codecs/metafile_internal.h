@@ -5,6 +5,7 @@
 #include "imaging/codecs/codecs.h"
 #include "imaging/codecs/metafile_player.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,13 @@ bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image);
 // Makes the white 24-bit picture a metafile is drawn on, after checking its size.
 bool CreatePage(std::int64_t width, std::int64_t height, const DecodeOptions& options,
                 CxImage& image);
+
+// A file cut off between two records would show a part of its picture as if it were the whole.
+// When the walk through the records ran out of bytes before the end record (`ranOut`) and the
+// file holds fewer bytes than its header declares, the picture is dropped and the file refused
+// (false); otherwise true. `kind` names the metafile in the reason.
+bool CheckNotCutShort(bool ranOut, std::uint64_t declaredBytes, std::uint64_t heldBytes,
+                      const char* kind, CxImage& image);
 
 // Draws a DIB held in a record (header, colours and pixels together); a DIB that does not
 // decode draws nothing.

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <set>
-#include <string>
 #include <uwmf.h>
 
 namespace pagemoor::codecs::metafile {
@@ -545,18 +544,11 @@ bool DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
         image.Destroy();
         return image.Fail("a record of the metafile runs past its end or has no size");
     }
-    // A file cut off between two records would show a part of its picture as if it were the
-    // whole: without its end record and shorter than its header says, it is refused.
+    // The header counts 16-bit words of the metafile proper, without the placeable header.
     const std::uint64_t declaredBytes =
         2 * (std::uint64_t{wmfHeader.Sizew[0]} | std::uint64_t{wmfHeader.Sizew[1]} << 16);
     const std::size_t metafileBytes = bytes.size() - (isPlaceable ? U_SIZE_WMRPLACEABLE : 0);
-    if (walker.RanOut() && declaredBytes > metafileBytes) {
-        image.Destroy();
-        return image.Fail("the metafile is cut short: its header gives " +
-                          std::to_string(declaredBytes) + " bytes, the file holds " +
-                          std::to_string(metafileBytes));
-    }
-    return true;
+    return CheckNotCutShort(walker.RanOut(), declaredBytes, metafileBytes, "metafile", image);
 }
 
 }  // namespace pagemoor::codecs::metafile
