@@ -128,6 +128,12 @@ void ProgressLine::Finish() {
     }
 }
 
+void NoteUndrawnPictures(Context& context, const std::vector<UndrawnPictures::Entry>& pictures) {
+    for (const UndrawnPictures::Entry& picture : pictures) {
+        context.Note("picture not drawn: " + picture.reason);
+    }
+}
+
 std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t count) {
     std::vector<int> values;
     while (true) {

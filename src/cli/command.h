@@ -5,6 +5,7 @@
 // usage (2).
 
 #include "document/geometry.h"
+#include "render/undrawn_pictures.h"
 
 #include <chrono>
 #include <functional>
@@ -96,6 +97,10 @@ private:
     std::chrono::steady_clock::time_point start_;
     bool shown_ = false;
 };
+
+// Names every picture a drawing could not show, one line each: the work still succeeded, with
+// those places left empty.
+void NoteUndrawnPictures(Context& context, const std::vector<UndrawnPictures::Entry>& pictures);
 
 // Parses "A,B,..." of exactly `count` whole numbers; nothing on any other text.
 std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t count);

@@ -30,6 +30,7 @@ int RunExport(const Arguments& args, Context& context,
     };
     const ExportReport report = run(album, options);
     progress.Finish();
+    NoteUndrawnPictures(context, report.undrawnPictures);
     if (report.ok()) {
         context.out() << report.folder << '\n';
         return kSuccess;

@@ -2,6 +2,7 @@
 #include "document/album.h"
 #include "document/album_file.h"
 #include "document/album_session.h"
+#include "document/safe_file.h"
 #include "render/album_builder.h"
 
 #include <filesystem>
@@ -74,19 +75,28 @@ int BuildFromFolder(const Arguments& args, CPaperInfo paper, Context& context) {
         return context.Usage("--from takes the folder of photos to build the album from");
     }
     choices.folder = FullFolderPath(folder);
+    // Reading a folder of photos takes long; a target that cannot be written fails first.
+    const std::string& albumPath = args.positional[0];
+    if (const FileResult writable = CheckReplaceable(albumPath); !writable) {
+        return context.Fail(writable.message());
+    }
 
     AlbumSession session;
     ProgressLine progress(context.err(), "placing photo");
-    const int photos = BuildAlbumFromFolder(
+    const FolderBuild build = BuildAlbumFromFolder(
         session, choices, [&progress](int done, int total) { progress.Update(done, total); });
     progress.Finish();
-    if (photos == 0) {
-        std::error_code error;
-        const bool isFolder = std::filesystem::is_directory(choices.folder, error);
-        context.Note((isFolder ? "no photo found in " : "no folder ") + folder +
-                     "; the album has one empty page");
+    if (!build.error.empty()) {
+        // A mistyped folder must not replace an album with an empty one.
+        return context.Fail(build.error + "; " + albumPath + " was not written");
     }
-    const FileResult saved = AlbumWriter(session.album, args.positional[0]);
+    for (const SkippedPhoto& skipped : build.skipped) {
+        context.Note("skipped a photo: " + skipped.reason);
+    }
+    if (build.photos == 0) {
+        context.Note("no photo found in " + folder + "; the album has one empty page");
+    }
+    const FileResult saved = AlbumWriter(session.album, albumPath);
     return saved ? kSuccess : context.Fail(saved.message());
 }
 
@@ -124,9 +134,10 @@ Command NewCommand() {
         "      (IMG_2 before IMG_10): a title page, catalog pages of thumbnails, then the\n"
         "      photo pages with 1 (--layout 0, the default), 2 side by side (1), 2 one above\n"
         "      the other (2) or 4 (3) photos, each under its file name unless --no-caption,\n"
-        "      and small photos enlarged to fill their place unless --no-stretch. Files that\n"
-        "      are no pictures or do not load are skipped; without any photo the album is\n"
-        "      one empty page.\n",
+        "      and small photos enlarged to fill their place unless --no-stretch. Pictures\n"
+        "      that do not load are skipped, each named with its reason; hidden files and\n"
+        "      files of other types are not photos. Without any photo the album is one empty\n"
+        "      page; a DIR that is not a readable folder writes nothing and fails.\n",
         {{"--paper", true},
          {"--margins", true},
          {"--from", true},

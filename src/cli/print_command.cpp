@@ -76,6 +76,7 @@ int RunPrint(const Arguments& args, Context& context) {
     };
     const PrintResult result = PrintAlbumToPdf(album, outPath, pdf, options);
     progress.Finish();
+    NoteUndrawnPictures(context, result.undrawnPictures);
     if (!result) {
         return context.Fail(result.error);
     }

@@ -59,9 +59,11 @@ int RunRender(const Arguments& args, Context& context) {
     if (width <= 0 || height <= 0) {
         return context.Fail("the page of " + albumPath + " has no size to draw");
     }
-    PageRenderer renderer(album, nullptr, &PictureCache::Shared());
+    UndrawnPictures undrawn;
+    PageRenderer renderer(album, nullptr, &PictureCache::Shared(), &undrawn);
     const QImage bitmap =
         renderer.RenderPageImage(album.PageAt(*number - 1), zoom, args.Has("--guides"));
+    NoteUndrawnPictures(context, undrawn.Entries());
     if (bitmap.isNull()) {
         return context.Fail("a page of " + std::to_string(width) + " x " + std::to_string(height) +
                             " pixels does not fit in memory");

@@ -107,6 +107,7 @@ CAlbum CopyAlbum(const CAlbum& album) {
     copy.CornerImg = album.CornerImg;
     copy.BinderImg = album.BinderImg;
     copy.bgimg = album.bgimg;
+    copy.folder = album.folder;
     for (int i = 0; i < album.PageCount(); ++i) {
         const CAlbumPage& source = *album.PageAt(i);
         CAlbumPage& page = *copy.AppendPage();

@@ -56,6 +56,10 @@ public:
     std::string BinderImg;
     // The album background, which the album property dialog copies into every page's BgImg.
     std::string bgimg;
+    // The folder of the album file the album was read from or written to: relative picture paths
+    // count from here, and photos moved along with the album are looked for here. Not part of the
+    // file; empty for an album that never was in one (paths then count from the current folder).
+    std::string folder;
 
     int PageCount() const { return static_cast<int>(pages_.size()); }
     // The page at a 0-based index, or null outside 0..count-1.

@@ -58,9 +58,14 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Opens and reads an album file into `album` (see AlbumReader). Fails, with a message, when the
-// path is not a readable regular file or a read error occurs; the album may then hold the part
-// read so far, so callers read into a fresh album and keep the current one on failure.
+// The folder an album file is in, absolute: what CAlbum::folder holds for an album read from or
+// written to that file.
+std::string AlbumFolderOf(const std::filesystem::path& albumFile);
+
+// Opens and reads an album file into `album` (see AlbumReader), whose folder becomes the file's.
+// Fails, with a message, when the path is not a readable regular file or a read error occurs; the
+// album may then hold the part read so far, so callers read into a fresh album and keep the current
+// one on failure.
 FileResult ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
                          const AppendPageFn& appendPage = {});
 

@@ -344,6 +344,13 @@ void AlbumReader::Read(std::string_view bytes) {
     Finish();
 }
 
+std::string AlbumFolderOf(const std::filesystem::path& albumFile) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(albumFile, error);
+    return error ? albumFile.parent_path().string()
+                 : absolute.lexically_normal().parent_path().string();
+}
+
 FileResult ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
                          const AppendPageFn& appendPage) {
     const auto fail = [&](int error) {
@@ -378,6 +385,7 @@ FileResult ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
         return fail(errno != 0 ? errno : EIO);
     }
     reader.Finish();
+    album.folder = AlbumFolderOf(path);
     return {};
 }
 

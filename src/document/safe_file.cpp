@@ -58,17 +58,42 @@ void SyncFolder(const fs::path& file) {
     }
 }
 
-}  // namespace
-
-FileResult ReplaceFileContents(const fs::path& requested, std::string_view bytes) {
+// The file that replacing `requested` writes: the file a symbolic link points to.
+fs::path ReplacedFile(const fs::path& requested) {
     std::error_code ec;
-    fs::path target = requested;
     if (fs::is_symlink(fs::symlink_status(requested, ec))) {
         const fs::path resolved = fs::weakly_canonical(requested, ec);
         if (!ec) {
-            target = resolved;
+            return resolved;
         }
     }
+    return requested;
+}
+
+}  // namespace
+
+FileResult CheckReplaceable(const fs::path& requested) {
+    const fs::path target = ReplacedFile(requested);
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        return Failure(requested, EISDIR);
+    }
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        return Failure(requested, errno);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return Failure(requested, ENOTDIR);
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return Failure(requested, errno);
+    }
+    return {};
+}
+
+FileResult ReplaceFileContents(const fs::path& requested, std::string_view bytes) {
+    const fs::path target = ReplacedFile(requested);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {

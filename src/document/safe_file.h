@@ -21,4 +21,10 @@ inline FileResult ReplaceFileContents(const std::filesystem::path& target,
         target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+// Whether ReplaceFileContents could write the target now: its folder exists and takes new files,
+// and the target is no folder; the failure is the one the write would report. Work that takes
+// long before it writes (reading a folder of photos, say) checks first, so that a mistyped target
+// fails at once. The disk's free space is not looked at.
+FileResult CheckReplaceable(const std::filesystem::path& target);
+
 }  // namespace pagemoor

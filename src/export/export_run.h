@@ -5,6 +5,8 @@
 // write; it goes on with the next and lists every failure at the end, so the editor can show them
 // once and the command line can print them and fail.
 
+#include "render/undrawn_pictures.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +43,8 @@ struct ExportReport {
     std::vector<ExportFailure> failures;
     // The progress callback asked to stop.
     bool cancelled = false;
+    // The pictures that could not be drawn, each once; the pages were written without them.
+    std::vector<UndrawnPictures::Entry> undrawnPictures;
 
     bool ok() const { return !folder.empty() && failures.empty() && !cancelled; }
 };

@@ -94,7 +94,8 @@ std::vector<EncodedFile> EncodeSafely(const PageEncoder& encode, PageRenderer& r
 }  // namespace
 
 bool EncodePagesInOrder(const CAlbum& album, PictureCache* cache, int threads,
-                        const PageEncoder& encode, const PageWriter& write) {
+                        const PageEncoder& encode, const PageWriter& write,
+                        UndrawnPictures* undrawn) {
     const int count = album.PageCount();
     if (count == 0) {
         return true;
@@ -122,8 +123,8 @@ bool EncodePagesInOrder(const CAlbum& album, PictureCache* cache, int threads,
         }
     } workers{pipeline, {}};
     for (CAlbum& own : copies) {
-        workers.threads.emplace_back([&pipeline, &encode, cache, copy = &own] {
-            PageRenderer renderer(*copy, nullptr, cache);
+        workers.threads.emplace_back([&pipeline, &encode, cache, undrawn, copy = &own] {
+            PageRenderer renderer(*copy, nullptr, cache, undrawn);
             for (int index = pipeline.Take(); index >= 0; index = pipeline.Take()) {
                 pipeline.Put(index, EncodeSafely(encode, renderer, index));
             }
@@ -153,7 +154,10 @@ bool ExportPages(const CAlbum& album, const ExportOptions& options, ExportReport
         }
         return !options.progress || options.progress(index + 1, total);
     };
-    report.cancelled = !EncodePagesInOrder(album, options.cache, options.threads, encode, write);
+    UndrawnPictures undrawn;
+    report.cancelled =
+        !EncodePagesInOrder(album, options.cache, options.threads, encode, write, &undrawn);
+    report.undrawnPictures = undrawn.Entries();
     return !report.cancelled;
 }
 

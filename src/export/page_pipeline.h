@@ -16,6 +16,7 @@ namespace pagemoor {
 
 class PageRenderer;
 class PictureCache;
+class UndrawnPictures;
 
 // One file of a page, encoded and ready to write.
 struct EncodedFile {
@@ -33,8 +34,10 @@ using PageWriter = std::function<bool(int index, std::vector<EncodedFile>& files
 // Runs the encoder for every page of the album on `threads` threads (0: one per core), each
 // drawing its own copy of the album, and the writer for every page in order. Returns false when
 // the writer stopped it. No more than a few pages per thread wait to be written at any time.
+// Pictures that cannot be drawn are noted in `undrawn` when given.
 bool EncodePagesInOrder(const CAlbum& album, PictureCache* cache, int threads,
-                        const PageEncoder& encode, const PageWriter& write);
+                        const PageEncoder& encode, const PageWriter& write,
+                        UndrawnPictures* undrawn = nullptr);
 
 // The pipeline as the exports run it: every page's files written in order with their failures
 // in the report, then `afterPage` (what else belongs after the page's files), then the options'

@@ -8,8 +8,11 @@
 #include "render/thumbnail.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <system_error>
 #include <utility>
 
@@ -108,33 +111,55 @@ bool NaturalFileNameLess(std::string_view a, std::string_view b) {
     return c != 0 ? c < 0 : a < b;
 }
 
-std::vector<std::string> FolderPictures(const std::string& folder) {
+PhotoFolder ScanPhotoFolder(const std::string& folder) {
     namespace fs = std::filesystem;
-    std::vector<std::pair<std::string, std::string>> found;  // file name, path
+    PhotoFolder result;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        result.error = "cannot read folder " + folder + ": " + std::strerror(errno);
+        return result;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        result.error = folder + " is not a folder";
+        return result;
+    }
     std::error_code error;
+    std::vector<std::pair<std::string, std::string>> found;  // file name, path
     fs::directory_iterator it(fs::path(folder), error);
     const fs::directory_iterator end;
     while (!error && it != end) {
-        std::error_code statusError;
-        // Regular files only (through symbolic links): a pipe or a device named like a picture
-        // would block the loader or feed it without end.
-        if (it->is_regular_file(statusError)) {
-            std::string name = it->path().filename().string();
-            ImageFormat format = ImageFormat::Unknown;
-            if (FormatFromExtension(name, format)) {
+        std::string name = it->path().filename().string();
+        ImageFormat format = ImageFormat::Unknown;
+        if (!name.empty() && name.front() != '.' && FormatFromExtension(name, format)) {
+            // Through symbolic links: a link to a photo is a photo.
+            std::error_code statusError;
+            const fs::file_status status = it->status(statusError);
+            if (fs::is_regular_file(status)) {
                 found.emplace_back(std::move(name), it->path().string());
+            } else if (!fs::is_directory(status)) {
+                // A pipe or a device named like a picture would block the reader or feed it
+                // without end.
+                std::error_code linkError;
+                const bool deadLink = it->is_symlink(linkError) && !fs::exists(status);
+                result.skipped.push_back(
+                    {it->path().string(),
+                     it->path().string() + (deadLink      ? ": the link leads nowhere"
+                                            : statusError ? ": " + statusError.message()
+                                                          : ": not a regular file")});
             }
         }
         it.increment(error);
     }
+    if (error) {
+        result.error = "cannot read folder " + folder + ": " + error.message();
+    }
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return NaturalFileNameLess(a.first, b.first); });
-    std::vector<std::string> paths;
-    paths.reserve(found.size());
+    result.pictures.reserve(found.size());
     for (auto& [name, path] : found) {
-        paths.push_back(std::move(path));
+        result.pictures.push_back(std::move(path));
     }
-    return paths;
+    return result;
 }
 
 bool PlacePhoto(CImageObject& picture, int w, int h, bool stretch, bool caption,
@@ -194,10 +219,14 @@ bool PlacePhoto(CImageObject& picture, int w, int h, bool stretch, bool caption,
         // A cell turned inside out by margins wider than the paper gets no negative scale.
         const double s = std::max(
             0.0, std::min(static_cast<double>(cellWidth) / w, static_cast<double>(cellHeight) / h));
-        picture.Origin.x = TruncateToInt((static_cast<double>(right + left) - w * s) * 0.5);
-        picture.Origin.y = TruncateToInt((static_cast<double>(bottom + top) - h * s) * 0.5);
         picture.XFactor = TruncateToInt(s * 100);
         picture.YFactor = picture.XFactor;
+        // Centred at the size the whole percent draws, which truncation has made smaller than
+        // the exact scale would: the spare room goes half to each side.
+        const long long drawnWidth = static_cast<long long>(w) * picture.XFactor / 100;
+        const long long drawnHeight = static_cast<long long>(h) * picture.YFactor / 100;
+        picture.Origin.x = SaturateToInt((right + left - drawnWidth) / 2);
+        picture.Origin.y = SaturateToInt((bottom + top - drawnHeight) / 2);
     } else {
         picture.Origin.x = SaturateToInt((right - w + left) / 2);
         picture.Origin.y = SaturateToInt((bottom - h + top) / 2);
@@ -216,15 +245,22 @@ bool PlacePhoto(CImageObject& picture, int w, int h, bool stretch, bool caption,
     return true;
 }
 
-int BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& choices,
-                         const BuildProgress& progress, PictureCache* cache) {
+FolderBuild BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& choices,
+                                 const BuildProgress& progress, PictureCache* cache) {
     CAlbum& album = session.album;
     album.paper = choices.paper;
     const int perPage = PhotosPerPage(choices.layout);
-    const std::vector<std::string> pictures = FolderPictures(choices.folder);
+    PhotoFolder folder = ScanPhotoFolder(choices.folder);
+    FolderBuild build;
+    build.skipped = std::move(folder.skipped);
+    build.error = std::move(folder.error);
+    const std::vector<std::string>& pictures = folder.pictures;
     const int total = static_cast<int>(pictures.size());
+    // Probing through a cache tells why a picture does not load; one that keeps nothing serves
+    // when the caller has none.
+    PictureCache probeOnly(0);
+    PictureCache& probe = cache != nullptr ? *cache : probeOnly;
 
-    int photos = 0;
     int position = 0;  // of the next photo on its page
     CAlbumPage* page = nullptr;
     for (int done = 0; done < total;) {
@@ -236,11 +272,14 @@ int BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& choices,
         CRect captionBox;
         const std::string name = FileNameOf(path);
         ImageFormat format = ImageFormat::Unknown;
-        const bool loads =
-            cache != nullptr ? FormatFromExtension(path, format) && cache->Probe(path, format, w, h)
-                             : ProbeImageSize(path, w, h);
-        if (loads && PlacePhoto(picture, w, h, choices.stretch, choices.caption, name,
-                                choices.layout, position, album.paper, captionBox)) {
+        FormatFromExtension(path, format);
+        std::string reason;
+        if (!probe.Probe(path, format, w, h, &reason)) {
+            build.skipped.push_back({path, reason});
+        } else if (!PlacePhoto(picture, w, h, choices.stretch, choices.caption, name,
+                               choices.layout, position, album.paper, captionBox)) {
+            build.skipped.push_back({path, path + ": the picture has no pixels"});
+        } else {
             if (position == 0) {
                 page = session.AppendPage(false);
             }
@@ -254,7 +293,7 @@ int BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& choices,
                 page->Add(std::make_unique<CPageObject>(std::move(text)));
             }
             position = (position + 1) % perPage;
-            ++photos;
+            ++build.photos;
             session.Modified = true;
         }
         if (progress) {
@@ -262,14 +301,14 @@ int BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& choices,
         }
     }
 
-    if (photos == 0) {
+    if (build.photos == 0) {
         session.AppendPage(true);
         session.Modified = false;
-        return 0;
+        return build;
     }
     AddTitlePage(session);
     InsertCatalogPages(session, 1);
-    return photos;
+    return build;
 }
 
 void AddTitlePage(AlbumSession& session) {

@@ -24,18 +24,36 @@ int PhotosPerPage(int layout);
 // IMG_2, a.jpg and A.jpg) fall back to plain byte order, so the order is total.
 bool NaturalFileNameLess(std::string_view a, std::string_view b);
 
-// The paths (the folder, "/", the file name) of the regular files of the folder whose extension
-// names a picture type, sorted by file name in natural order. Folders are skipped, and so are
-// devices, pipes and sockets, which could block a reader forever. Empty for a missing or
-// unreadable folder. Whether the pictures load is not checked here.
-std::vector<std::string> FolderPictures(const std::string& folder);
+// A file of a photo folder that does not become a photo of the album, and why.
+struct SkippedPhoto {
+    std::string path;
+    std::string reason;  // a sentence for the user that names the file
+};
+
+// What a folder of photos holds.
+struct PhotoFolder {
+    // The paths (the folder, "/", the file name) of the regular files whose extension names a
+    // picture type, sorted by file name in natural order. Whether they load is not checked here.
+    std::vector<std::string> pictures;
+    // Entries named like pictures that are neither such files nor folders: pipes, devices and
+    // sockets, which could block a reader forever, and links that lead nowhere.
+    std::vector<SkippedPhoto> skipped;
+    // Why the folder could not be read (it is missing, not a folder, not readable); empty when
+    // it was read.
+    std::string error;
+};
+
+// Reads the folder's entries. Folders and files whose extension names no picture type are no
+// photos, and neither are hidden files (names starting with "."): they are left out silently.
+PhotoFolder ScanPhotoFolder(const std::string& folder);
 
 // Places a w x h photo at position `position` of a page with the layout: centred in its cell
 // above the strip kept for its caption, shrunk to fit when larger than the cell, enlarged to fit
 // only with `stretch`, keeping its proportions either way. Sets Origin, Size and the two
-// factors. With `caption`, `captionBox` receives the caption's rectangle for `captionText`,
-// measured in the default text font on the screen. False, changing nothing, when the position is
-// not on the page or the photo has no pixels. A layout other than 1 to 3 is one photo a page.
+// factors; a scaled photo is centred at the size its whole-percent factors draw it. With `caption`,
+// `captionBox` receives the caption's rectangle for `captionText`, measured in the default text
+// font on the screen. False, changing nothing, when the position is not on the page or the photo
+// has no pixels. A layout other than 1 to 3 is one photo a page.
 bool PlacePhoto(CImageObject& picture, int w, int h, bool stretch, bool caption,
                 const std::string& captionText, int layout, int position, const CPaperInfo& paper,
                 CRect& captionBox);
@@ -53,15 +71,25 @@ struct NewAlbumChoices {
 // look at.
 using BuildProgress = std::function<void(int done, int total)>;
 
+// What building an album from a folder came to.
+struct FolderBuild {
+    int photos = 0;  // the photos placed
+    // The picture files left out, each with its reason: those that do not load, and the entries
+    // ScanPhotoFolder skips.
+    std::vector<SkippedPhoto> skipped;
+    // Why the folder could not be read; empty when it was.
+    std::string error;
+};
+
 // Builds the album from the folder into the session, whose album has no pages yet and takes the
 // chosen paper: photo pages, then the title page before them and catalog pages of the photo pages
 // after it, the album modified. Each photo is one picture object (and, with captions, a text box
-// of its file name under it); pictures that do not load are skipped. Without a single photo (an
-// empty, missing or unreadable folder) the album is one empty page, selected, and not modified.
-// Returns the number of photos placed.
+// of its file name under it); pictures that do not load are skipped and named in the result.
+// Without a single photo (an empty, missing or unreadable folder) the album is one empty page,
+// selected, and not modified.
 // With a cache, the photos are probed through it, so drawing the new pages finds them decoded.
-int BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& choices,
-                         const BuildProgress& progress = {}, PictureCache* cache = nullptr);
+FolderBuild BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& choices,
+                                 const BuildProgress& progress = {}, PictureCache* cache = nullptr);
 
 // Inserts a new first page with the album title "My Photo Album" in bold embossed 28-point Times
 // New Roman, centred across, its top a third of the free height down; marks the album modified.

@@ -1,5 +1,6 @@
 #include "render/page_renderer.h"
 
+#include "document/picture_paths.h"
 #include "document/safe_file.h"
 #include "document/units.h"
 #include "imaging/file_types.h"
@@ -9,6 +10,7 @@
 #include "render/kit_drawing.h"
 #include "render/picture_cache.h"
 #include "render/text_object.h"
+#include "render/undrawn_pictures.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,23 +20,6 @@
 namespace pagemoor {
 
 namespace {
-
-// The picture of a file, through the cache when there is one, for drawing at drawWidth x
-// drawHeight pixels.
-std::shared_ptr<const CxImage> LoadPicture(PictureCache* cache, const std::string& path,
-                                           ImageFormat format, int drawWidth, int drawHeight) {
-    if (cache != nullptr) {
-        return cache->Get(path, format, drawWidth, drawHeight);
-    }
-    auto picture = std::make_shared<CxImage>();
-    DecodeOptions options;
-    options.minWidth = drawWidth;
-    options.minHeight = drawHeight;
-    if (!picture->Load(path, format, options)) {
-        return nullptr;
-    }
-    return picture;
-}
 
 // A white bitmap compatible with the screen.
 std::unique_ptr<DeviceContext> WhiteMemoryContext(int width, int height) {
@@ -82,17 +67,18 @@ constexpr int kPrefetchDepth = 3;
 
 // The pictures a drawing of the page at the scales will ask for, thumbnails' pages included.
 void CollectPictures(const CAlbum& album, const CAlbumPage& page, float sx, float sy, int depth,
-                     std::vector<PictureCache::Request>& requests) {
+                     std::vector<PictureRequest>& requests) {
     ImageFormat format = ImageFormat::Unknown;
     if (!page.BgImg.empty() && FormatFromExtension(page.BgImg, format)) {
-        requests.push_back({page.BgImg, format, 0, 0});
+        requests.push_back({ResolvePicturePath(album.folder, page.BgImg), format, 0, 0, false});
     }
     for (int i = 0; i < page.ObjectCount(); ++i) {
         const CPageObject* entry = page.ObjectAt(i);
         if (const CImageObject* picture = entry->picture()) {
             const CSize drawn = DrawnSize(*picture, sx, sy);
             if (drawn.cx > 0 && drawn.cy > 0 && FormatFromExtension(picture->Path, format)) {
-                requests.push_back({picture->Path, format, drawn.cx, drawn.cy});
+                requests.push_back({ResolvePicturePath(album.folder, picture->Path), format,
+                                    drawn.cx, drawn.cy, picture->UseTransParencyColor});
             }
         } else if (const CThumbObject* thumbnail = entry->thumbnail()) {
             const CAlbumPage* shown = album.PageAt(thumbnail->ID - 1);
@@ -110,10 +96,43 @@ CSize PagePixelSizeOnScreen(const CPaperInfo& paper) {
     return PagePixelSize(paper, DeviceCaps::Screen().Horizontal());
 }
 
-PageRenderer::PageRenderer(const CAlbum& album, CanvasObserver* canvas, PictureCache* cache)
+PageRenderer::PageRenderer(const CAlbum& album, CanvasObserver* canvas, PictureCache* cache,
+                           UndrawnPictures* undrawn)
     : album_(album)
     , canvas_(canvas)
-    , cache_(cache) {}
+    , cache_(cache)
+    , undrawn_(undrawn) {}
+
+void PageRenderer::NoteUndrawn(const std::string& albumPath, const std::string& reason) {
+    if (undrawn_ != nullptr) {
+        undrawn_->Add(albumPath, reason);
+    }
+}
+
+std::shared_ptr<const CxImage> PageRenderer::LoadPicture(const std::string& albumPath,
+                                                         int drawWidth, int drawHeight,
+                                                         bool exactColours) {
+    PictureRequest request{ResolvePicturePath(album_.folder, albumPath), ImageFormat::Unknown,
+                           drawWidth, drawHeight, exactColours};
+    if (!FormatFromExtension(albumPath, request.format)) {
+        NoteUndrawn(albumPath, albumPath + ": the name does not end in a picture type");
+        return nullptr;
+    }
+    std::string error;
+    std::shared_ptr<const CxImage> picture;
+    if (cache_ != nullptr) {
+        picture = cache_->Get(request, &error);
+    } else if (auto decoded = std::make_shared<CxImage>();
+               DecodeForDrawing(request, *decoded, error)) {
+        picture = std::move(decoded);
+    }
+    if (picture == nullptr || !picture->IsValid()) {
+        NoteUndrawn(albumPath,
+                    error.empty() ? albumPath + ": the picture could not be read" : error);
+        return nullptr;
+    }
+    return picture;
+}
 
 void PageRenderer::DrawPage(const CAlbumPage* page, DeviceContext& context, CRect& pageRect,
                             float sx, float sy, bool present, bool guides) {
@@ -143,7 +162,7 @@ void PageRenderer::DrawPage(const CAlbumPage* page, DeviceContext& context, CRec
     if (drawing_.empty()) {
         thumbnailsDrawn_ = 0;
         if (cache_ != nullptr && page != nullptr) {
-            std::vector<PictureCache::Request> requests;
+            std::vector<PictureRequest> requests;
             CollectPictures(album_, *page, sx, sy, 0, requests);
             cache_->Prefetch(requests);
         }
@@ -180,13 +199,12 @@ void PageRenderer::DrawPage(const CAlbumPage* page, DeviceContext& context, CRec
 
 void PageRenderer::DrawBackground(const CAlbumPage& page, DeviceContext& context,
                                   const CRect& margins, float sx, float sy) {
-    ImageFormat format = ImageFormat::Unknown;
-    if (page.BgImg.empty() || !FormatFromExtension(page.BgImg, format)) {
+    if (page.BgImg.empty()) {
         return;
     }
     // The tile size needs the picture's size, so the first load is whole; a JPEG is then fetched
     // again at the reduction its tiles allow.
-    std::shared_ptr<const CxImage> picture = LoadPicture(cache_, page.BgImg, format, 0, 0);
+    std::shared_ptr<const CxImage> picture = LoadPicture(page.BgImg, 0, 0, false);
     if (picture == nullptr) {
         return;
     }
@@ -195,8 +213,8 @@ void PageRenderer::DrawBackground(const CAlbumPage& page, DeviceContext& context
     if (tw == 0 || th == 0) {
         return;
     }
-    if (format == ImageFormat::Jpg && tw > 0 && th > 0) {
-        if (auto reduced = LoadPicture(cache_, page.BgImg, format, tw, th)) {
+    if (picture->GetType() == ImageFormat::Jpg && tw > 0 && th > 0) {
+        if (auto reduced = LoadPicture(page.BgImg, tw, th, false)) {
             picture = std::move(reduced);
         }
     }
@@ -228,15 +246,15 @@ void PageRenderer::DrawBackground(const CAlbumPage& page, DeviceContext& context
 
 void PageRenderer::DrawImageObject(CImageObject& object, DeviceContext& context, float sx, float sy,
                                    int offsetX, int offsetY, bool present) {
-    ImageFormat format = ImageFormat::Unknown;
-    if (!FormatFromExtension(object.Path, format)) {
-        return;
-    }
     const CSize drawn = DrawnSize(object, sx, sy);
     const int cx = drawn.cx;
     const int cy = drawn.cy;
-    const std::shared_ptr<const CxImage> picture = LoadPicture(cache_, object.Path, format, cx, cy);
-    if (picture == nullptr || !picture->IsValid() || cx == 0 || cy == 0) {
+    if (cx == 0 || cy == 0) {
+        return;  // too small to show a pixel: not worth reading the file
+    }
+    const std::shared_ptr<const CxImage> picture =
+        LoadPicture(object.Path, cx, cy, object.UseTransParencyColor);
+    if (picture == nullptr) {
         return;
     }
     object.bounds = ImageObjectBounds(object);
@@ -257,7 +275,13 @@ void PageRenderer::DrawImageObject(CImageObject& object, DeviceContext& context,
         Draw(*picture, context, x, y, cx, cy, std::nullopt, &override);
     } else if (object.Rotate > 0 && cx > 0 && cy > 0) {
         CxImage small;
-        if (picture->ResampleTo(cx, cy, 1, small)) {
+        if (static_cast<long long>(cx) * cy > kMaxTurnedPixels) {
+            NoteUndrawn(object.Path, object.Path + ": turned, it would be drawn at " +
+                                         std::to_string(cx) + " x " + std::to_string(cy) +
+                                         " pixels, more than can be turned");
+        } else if (!picture->ResampleTo(cx, cy, 1, small)) {
+            NoteUndrawn(object.Path, object.Path + ": " + small.GetLastError());
+        } else {
             if (override.transparency) {
                 small.SetTransIndex(override.transparency->index);
                 small.SetTransColor(override.transparency->color);

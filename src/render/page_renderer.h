@@ -17,17 +17,21 @@
 namespace pagemoor {
 
 class CanvasObserver;
+class CxImage;
 class DeviceContext;
 class PictureCache;
+class UndrawnPictures;
 
 // Draws pages of one album. A renderer is cheap; make one per drawing thread. Thumbnails draw the
 // page they show through the same renderer, which keeps them from drawing a page inside itself.
 class PageRenderer {
 public:
     // `canvas` is told when a drawing asks to be presented; none headless. Pictures come from
-    // `cache` (none: every drawing decodes its files again).
+    // `cache` (none: every drawing decodes its files again). Picture paths count from the
+    // album's folder (ResolvePicturePath). Every picture that cannot be drawn is noted in
+    // `undrawn` when given; the page shows nothing in its place.
     explicit PageRenderer(const CAlbum& album, CanvasObserver* canvas = nullptr,
-                          PictureCache* cache = nullptr);
+                          PictureCache* cache = nullptr, UndrawnPictures* undrawn = nullptr);
 
     const CAlbum& Album() const { return album_; }
     PictureCache* Cache() const { return cache_; }
@@ -79,10 +83,16 @@ private:
 
     void DrawBackground(const CAlbumPage& page, DeviceContext& context, const CRect& margins,
                         float sx, float sy);
+    // The picture of an album path for a drawing at drawWidth x drawHeight pixels, from the file
+    // the path names now; null, noted as undrawn, when it cannot be had.
+    std::shared_ptr<const CxImage> LoadPicture(const std::string& albumPath, int drawWidth,
+                                               int drawHeight, bool exactColours);
+    void NoteUndrawn(const std::string& albumPath, const std::string& reason);
 
     const CAlbum& album_;
     CanvasObserver* canvas_;
     PictureCache* cache_;
+    UndrawnPictures* undrawn_;
     // The pages being drawn, outermost first: a thumbnail of one of them is not drawn again
     // inside it, so cycles of thumbnails end at every Ratio.
     std::vector<const CAlbumPage*> drawing_;

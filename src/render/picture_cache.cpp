@@ -34,53 +34,144 @@ std::size_t PictureBytes(const CxImage& picture) {
            (picture.AlphaIsValid() ? pixels : 0) + sizeof(CxImage);
 }
 
+// Whether a reduction of the picture may average its pixels: only a true-colour picture whose
+// every pixel is drawn opaque, so that no transparent colour, index or alpha value is mixed
+// into its neighbours.
+bool MayAverage(const CxImage& picture, bool exactColours) {
+    return !exactColours && picture.GetBpp() == 24 && !picture.IsTransparent() &&
+           !picture.AlphaIsValid();
+}
+
+// Reduces a whole decoded picture for a drawing at the request's size.
+bool ReduceForDrawing(CxImage& picture, const PictureRequest& request, std::string& error) {
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    const int reduction = DrawingReduction(width, height, request.drawWidth, request.drawHeight);
+    if (reduction == 1) {
+        return true;
+    }
+    const int mode = MayAverage(picture, request.exactColours) ? 0 : 1;
+    if (!picture.Resample((width + reduction - 1) / reduction, (height + reduction - 1) / reduction,
+                          mode)) {
+        error = request.path + ": " + picture.GetLastError();
+        return false;
+    }
+    return true;
+}
+
+// DecodeForDrawing, also telling the picture's whole size as shown.
+bool Decode(const PictureRequest& request, CxImage& picture, std::string& error, int& wholeWidth,
+            int& wholeHeight) {
+    DecodeOptions options;
+    if (request.format == ImageFormat::Jpg && ReadJpegSize(request.path, wholeWidth, wholeHeight)) {
+        options.scaleDenominator =
+            DrawingReduction(wholeWidth, wholeHeight, request.drawWidth, request.drawHeight);
+    }
+    if (!picture.Load(request.path, request.format, options)) {
+        error = picture.GetLastError();
+        return false;
+    }
+    // A JPEG file is decoded at its reduction already; a file named .jpg that held another
+    // format came whole, like every other picture.
+    if (options.scaleDenominator > 1 && picture.GetType() == ImageFormat::Jpg) {
+        return true;
+    }
+    wholeWidth = picture.GetWidth();
+    wholeHeight = picture.GetHeight();
+    return ReduceForDrawing(picture, request, error);
+}
+
+// A whole picture of the size takes about this much memory while it is decoded.
+std::size_t DecodingBytes(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+// What a decoding of a picture whose size is not known yet is counted as.
+constexpr std::size_t kUnknownDecodingBytes = std::size_t{64} << 20;
+
 }  // namespace
 
-PictureCache::PictureCache(std::size_t maxBytes)
-    : maxBytes_(maxBytes) {}
+int DrawingReduction(int width, int height, int drawWidth, int drawHeight) {
+    if (drawWidth <= 0 || drawHeight <= 0) {
+        return 1;
+    }
+    for (const long long denominator : {8, 4, 2}) {
+        if ((width + denominator - 1) / denominator >= drawWidth &&
+            (height + denominator - 1) / denominator >= drawHeight) {
+            return static_cast<int>(denominator);
+        }
+    }
+    return 1;
+}
+
+bool DecodeForDrawing(const PictureRequest& request, CxImage& picture, std::string& error) {
+    int width = 0;
+    int height = 0;
+    return Decode(request, picture, error, width, height);
+}
+
+PictureCache::PictureCache(std::size_t maxBytes, std::size_t maxDecodingBytes)
+    : maxBytes_(maxBytes)
+    , maxDecodingBytes_(maxDecodingBytes) {}
 
 PictureCache& PictureCache::Shared() {
-    static PictureCache cache(std::size_t{512} << 20);
+    static PictureCache cache(std::size_t{256} << 20);
     return cache;
 }
 
-std::string PictureCache::KeyFor(const std::string& path, ImageFormat format, int drawWidth,
-                                 int drawHeight, int& reduction) {
-    const std::string identity = FileIdentity(path);
-    if (identity.empty()) {
-        return {};
-    }
-    reduction = 1;
-    if (format == ImageFormat::Jpg && drawWidth > 0 && drawHeight > 0) {
-        FileSize size;
-        bool known = false;
-        {
-            std::lock_guard lock(mutex_);
-            if (const auto it = sizes_.find(identity); it != sizes_.end()) {
-                size = it->second;
-                known = true;
-            }
-        }
-        if (!known && ReadJpegSize(path, size.width, size.height)) {
-            known = true;
-            std::lock_guard lock(mutex_);
-            sizes_[identity] = size;
-        }
-        if (known) {
-            reduction = LargestReduction(size.width, size.height, drawWidth, drawHeight);
+bool PictureCache::KnownSize(const std::string& identity, const PictureRequest& request,
+                             Size& size) {
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = sizes_.find(identity); it != sizes_.end()) {
+            size = it->second;
+            return true;
         }
     }
-    return identity + '@' + std::to_string(reduction);
+    if (request.format != ImageFormat::Jpg ||
+        !ReadJpegSize(request.path, size.width, size.height)) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    sizes_[identity] = size;
+    return true;
 }
 
-std::shared_ptr<const CxImage> PictureCache::Get(const std::string& path, ImageFormat format,
-                                                 int drawWidth, int drawHeight) {
-    int reduction = 1;
-    const std::string key = KeyFor(path, format, drawWidth, drawHeight, reduction);
-    if (key.empty()) {
-        return nullptr;
+std::string PictureCache::KeyFor(const std::string& identity, const PictureRequest& request) {
+    Size size;
+    if (identity.empty() || !KnownSize(identity, request, size)) {
+        return {};
     }
+    const int reduction =
+        DrawingReduction(size.width, size.height, request.drawWidth, request.drawHeight);
+    std::string key = identity + '@' + std::to_string(reduction);
+    // Exact colours change how a reduction is made, except a JPEG file's, which the codec makes.
+    if (reduction > 1 && request.exactColours && request.format != ImageFormat::Jpg) {
+        key += 'x';
+    }
+    return key;
+}
+
+void PictureCache::Acquire(std::size_t bytes) {
+    std::unique_lock lock(mutex_);
+    decodingDone_.wait(
+        lock, [&] { return decodingBytes_ == 0 || decodingBytes_ + bytes <= maxDecodingBytes_; });
+    decodingBytes_ += bytes;
+}
+
+void PictureCache::Release(std::size_t bytes) {
     {
+        std::lock_guard lock(mutex_);
+        decodingBytes_ -= bytes;
+    }
+    decodingDone_.notify_all();
+}
+
+std::shared_ptr<const CxImage> PictureCache::Get(const PictureRequest& request,
+                                                 std::string* error) {
+    const std::string identity = FileIdentity(request.path);
+    const std::string key = KeyFor(identity, request);
+    if (!key.empty()) {
         std::lock_guard lock(mutex_);
         if (const auto it = slots_.find(key); it != slots_.end()) {
             order_.splice(order_.begin(), order_, it->second.position);
@@ -89,52 +180,63 @@ std::shared_ptr<const CxImage> PictureCache::Get(const std::string& path, ImageF
     }
     // Decoded outside the lock, so other threads keep drawing; two threads that miss the same
     // picture at once both decode it and the second result is dropped.
+    Size size;
+    const bool sized = !identity.empty() && KnownSize(identity, request, size);
+    const std::size_t decoding =
+        sized ? DecodingBytes(size.width, size.height) : kUnknownDecodingBytes;
     auto picture = std::make_shared<CxImage>();
-    DecodeOptions options;
-    options.scaleDenominator = reduction;
-    if (!picture->Load(path, format, options)) {
+    std::string reason;
+    Acquire(decoding);
+    const bool decoded = Decode(request, *picture, reason, size.width, size.height);
+    Release(decoding);
+    if (!decoded) {
+        if (error != nullptr) {
+            *error = reason;
+        }
         return nullptr;
     }
-    Put(key, picture);
+    if (identity.empty()) {
+        return picture;  // a file that vanished or changed kind meanwhile: nothing to key it by
+    }
+    if (!sized) {
+        std::lock_guard lock(mutex_);
+        sizes_[identity] = size;
+    }
+    Put(KeyFor(identity, request), picture);
     return picture;
 }
 
-bool PictureCache::Probe(const std::string& path, ImageFormat format, int& width, int& height) {
-    const std::string identity = FileIdentity(path);
-    if (identity.empty()) {
-        return false;
-    }
-    // The smallest draw size asks for the largest reduction and records the header's size.
-    const auto picture = Get(path, format, 1, 1);
+bool PictureCache::Probe(const std::string& path, ImageFormat format, int& width, int& height,
+                         std::string* error) {
+    // The smallest draw size asks for the largest reduction.
+    const PictureRequest request{path, format, 1, 1};
+    const auto picture = Get(request, error);
     if (picture == nullptr) {
         return false;
     }
-    if (format == ImageFormat::Jpg && picture->GetType() == ImageFormat::Jpg) {
-        std::lock_guard lock(mutex_);
-        if (const auto it = sizes_.find(identity); it != sizes_.end()) {
-            width = it->second.width;
-            height = it->second.height;
-            return true;
+    const std::string identity = FileIdentity(path);
+    Size size;
+    if (identity.empty() || !KnownSize(identity, request, size)) {
+        if (error != nullptr) {
+            *error = path + ": the file changed while it was read";
         }
+        return false;
     }
-    // Not reduced: the picture is whole.
-    width = picture->GetWidth();
-    height = picture->GetHeight();
+    width = size.width;
+    height = size.height;
     return true;
 }
 
-bool PictureCache::Holds(const std::string& path, ImageFormat format, int drawWidth,
-                         int drawHeight) {
-    int reduction = 1;
-    const std::string key = KeyFor(path, format, drawWidth, drawHeight, reduction);
+bool PictureCache::Holds(const PictureRequest& request) {
+    const std::string key = KeyFor(FileIdentity(request.path), request);
     std::lock_guard lock(mutex_);
     return !key.empty() && slots_.count(key) != 0;
 }
 
-void PictureCache::Prefetch(const std::vector<Request>& requests) {
-    std::vector<const Request*> missing;
-    for (const Request& request : requests) {
-        if (!Holds(request.path, request.format, request.drawWidth, request.drawHeight)) {
+void PictureCache::Prefetch(const std::vector<PictureRequest>& requests) {
+    std::vector<const PictureRequest*> missing;
+    for (const PictureRequest& request : requests) {
+        if (!Holds(request)) {
             missing.push_back(&request);
         }
     }
@@ -146,8 +248,7 @@ void PictureCache::Prefetch(const std::vector<Request>& requests) {
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < missing.size(); i = next++) {
-            const Request& r = *missing[i];
-            Get(r.path, r.format, r.drawWidth, r.drawHeight);
+            Get(*missing[i]);
         }
     };
     std::vector<std::thread> threads;

@@ -195,7 +195,8 @@ PrintResult PrintAlbum(const CAlbum& album, QPagedPaintDevice& printer,
     if (!printer.paintingActive()) {
         return Failed("the printer could not be opened");
     }
-    PageRenderer renderer(album, nullptr, options.cache);
+    UndrawnPictures undrawn;
+    PageRenderer renderer(album, nullptr, options.cache, &undrawn);
     const long long sheets = static_cast<long long>(last - first + 1) * options.copies;
     PrintResult result;
     long long sheet = 0;
@@ -221,6 +222,7 @@ PrintResult PrintAlbum(const CAlbum& album, QPagedPaintDevice& printer,
     // last bytes.
     context.reset();
     result.ok = true;
+    result.undrawnPictures = undrawn.Entries();
     return result;
 }
 
@@ -264,9 +266,11 @@ PrintResult PrintAlbumToPdf(const CAlbum& album, const std::string& path, const 
     // A printer goes past a page it cannot draw, but a file missing a page is no PDF of the
     // album: it is not written.
     if (!result.blankPages.empty()) {
-        return Failed("page " + std::to_string(result.blankPages.front()) +
-                      " could not be drawn (no memory for a sheet this large); " + path +
-                      " was not written");
+        PrintResult failed = Failed("page " + std::to_string(result.blankPages.front()) +
+                                    " could not be drawn (no memory for a sheet this large); " +
+                                    path + " was not written");
+        failed.undrawnPictures = std::move(result.undrawnPictures);
+        return failed;
     }
     if (!file.commit()) {
         return Failed("cannot write " + path + ": " + file.errorString().toStdString());

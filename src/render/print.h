@@ -8,6 +8,7 @@
 #include "document/album.h"
 #include "document/geometry.h"
 #include "platform/screen_metrics.h"
+#include "render/undrawn_pictures.h"
 
 #include <functional>
 #include <optional>
@@ -89,6 +90,8 @@ struct PrintResult {
     // The page numbers, in the order printed, whose sheet stayed blank because the page could
     // not be composed; the job goes on past them.
     std::vector<int> blankPages;
+    // The pictures that could not be drawn, each once; their places on the sheets stay empty.
+    std::vector<UndrawnPictures::Entry> undrawnPictures;
 
     explicit operator bool() const { return ok; }
 };

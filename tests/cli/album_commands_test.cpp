@@ -116,28 +116,77 @@ TEST_F(AlbumCommands, NewFromARelativeFolderStoresFullPaths) {
 TEST_F(AlbumCommands, NewWithoutPhotosWritesOneEmptyPageAndSaysWhy) {
     fs::create_directory(P("empty"));
     test::WriteBytes(P("empty") / "broken.jpg", "not a jpeg");
+    const Outcome outcome = RunOnSmallScreen({"new", Q(P("album.abm")), "--from", Q(P("empty"))});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err,
+              "pagemoor-cli: skipped a photo: " + (P("empty") / "broken.jpg").string() +
+                  ": the JPEG file is damaged: Not a JPEG file: starts with 0x6e "
+                  "0x6f\npagemoor-cli: no photo found in " +
+                  P("empty").string() + "; the album has one empty page\n");
+    EXPECT_EQ(test::ReadBytes(P("album.abm")), test::Lines(test::kBlankAlbumLines));
+}
+
+// A mistyped folder must not turn an album of many pages into an empty one.
+TEST_F(AlbumCommands, NewFromWhatIsNotAFolderFailsAndKeepsTheAlbum) {
+    Photo(P("photos") / "IMG_1.png");
+    Album(P("trip.abm"), 18);
+    const std::string before = test::ReadBytes(P("trip.abm"));
     const struct {
-        const char* folder;
-        const char* note;
-    } cases[] = {{"empty", "pagemoor-cli: no photo found in "},
-                 {"missing", "pagemoor-cli: no folder "}};
+        fs::path from;
+        std::string reason;
+    } cases[] = {
+        {P("Photoz"), "cannot read folder " + P("Photoz").string() + ": No such file or directory"},
+        {P("photos") / "IMG_1.png", (P("photos") / "IMG_1.png").string() + " is not a folder"}};
     for (const auto& c : cases) {
-        const Outcome outcome =
-            RunOnSmallScreen({"new", Q(P("album.abm")), "--from", Q(P(c.folder))});
-        EXPECT_EQ(outcome.status, 0) << c.folder << ": " << outcome.err;
-        EXPECT_EQ(outcome.err.rfind(c.note, 0), 0u) << outcome.err;
-        EXPECT_NE(outcome.err.find("; the album has one empty page\n"), std::string::npos)
-            << outcome.err;
-        EXPECT_EQ(test::ReadBytes(P("album.abm")), test::Lines(test::kBlankAlbumLines)) << c.folder;
+        const Outcome outcome = RunOnSmallScreen({"new", Q(P("trip.abm")), "--from", Q(c.from)});
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_EQ(outcome.err, "pagemoor-cli: " + c.reason + "; " + P("trip.abm").string() +
+                                   " was not written\n");
+        EXPECT_EQ(test::ReadBytes(P("trip.abm")), before) << c.from;
     }
 }
 
+// Every picture file that does not become a photo is named with its reason; hidden files are no
+// photos at all.
+TEST_F(AlbumCommands, NewNamesEveryPhotoItSkips) {
+    Photo(P("photos") / "IMG_1.png");
+    Photo(P("photos") / "IMG_4.png");
+    Photo(P("photos") / ".IMG_0.png");
+    CxImage photo = test::MakePicture(64, 64, 24, [](int x, int y) { return test::Grey(x ^ y); });
+    std::vector<std::uint8_t> jpeg;
+    ASSERT_TRUE(photo.Encode(ImageFormat::Jpg, jpeg));
+    test::WriteBytes(P("photos") / "IMG_2.jpg",
+                     std::string(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+    test::WriteBytes(P("photos") / "IMG_3.jpg", "a text file with the wrong name");
+    fs::copy_file(fs::path(PAGEMOOR_MALFORMED_DIR) / "png-claims-60000x60000.png",
+                  P("photos") / "IMG_5.png");
+
+    const Outcome outcome =
+        RunOnSmallScreen({"new", Q(P("album.abm")), "--from", Q(P("photos")), "--layout", "3"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string prefix = "pagemoor-cli: skipped a photo: " + P("photos").string() + "/";
+    for (const std::string skipped :
+         {"IMG_2.jpg: the JPEG file is damaged: Premature end of JPEG file",
+          "IMG_3.jpg: the JPEG file is damaged: Not a JPEG file",
+          "IMG_5.png: the picture is too large (60000 x 60000 pixels"}) {
+        EXPECT_NE(outcome.err.find(prefix + skipped), std::string::npos) << outcome.err;
+    }
+    EXPECT_EQ(outcome.err.find("IMG_0"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("IMG_1"), std::string::npos) << outcome.err;
+    const CAlbum album = Read(P("album.abm"));
+    ASSERT_EQ(album.PageCount(), 3);  // title, catalog and one page of the two good photos
+    EXPECT_EQ(album.PageAt(2)->ObjectCount(), 4);
+}
+
+// The target is checked before a single photo is read: nothing about the photos is said.
 TEST_F(AlbumCommands, NewFromAFolderThatCannotBeSavedFails) {
     Photo(P("photos") / "a.png");
+    test::WriteBytes(P("photos") / "broken.jpg", "not a jpeg");
     const Outcome outcome =
         RunOnSmallScreen({"new", Q(P("no/such/folder/a.abm")), "--from", Q(P("photos"))});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err.rfind("pagemoor-cli: cannot save ", 0), 0u) << outcome.err;
+    EXPECT_EQ(outcome.err, "pagemoor-cli: cannot save " + P("no/such/folder/a.abm").string() +
+                               ": No such file or directory\n");
 }
 
 TEST_F(AlbumCommands, CatalogInsertsThumbnailPagesBeforeThePage) {

@@ -64,6 +64,31 @@ TEST_F(SafeFile, ReplacesTheFileBehindASymbolicLink) {
     EXPECT_EQ(ReadBytes(real), "new");
 }
 
+// What a save would refuse is known before any work is done, with the save's own message.
+TEST_F(SafeFile, CheckingFirstGivesTheSavesAnswer) {
+    WriteBytes(folder_ / "file", "x");
+    fs::create_directory(folder_ / "folder");
+    const struct {
+        fs::path target;
+        const char* reason;  // empty: it could be written
+    } cases[] = {{folder_ / "new.abm", ""},
+                 {folder_ / "file", ""},
+                 {folder_ / "missing" / "a.abm", "No such file or directory"},
+                 {folder_ / "file" / "a.abm", "Not a directory"},
+                 {folder_ / "folder", "Is a directory"}};
+    for (const auto& c : cases) {
+        const FileResult checked = CheckReplaceable(c.target);
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(checked) << c.target << ": " << checked.message();
+            EXPECT_TRUE(ReplaceFileContents(c.target, "y")) << c.target;
+        } else {
+            EXPECT_EQ(checked.message(),
+                      "cannot save " + c.target.string() + ": " + std::string(c.reason));
+            EXPECT_EQ(ReplaceFileContents(c.target, "y").message(), checked.message());
+        }
+    }
+}
+
 TEST_F(SafeFile, FailureLeavesTheOldFileAndNoTemporary) {
     // A folder in the target's place, and a folder that does not exist.
     fs::create_directories(folder_ / "taken.abm");

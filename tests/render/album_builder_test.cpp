@@ -122,7 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"TwoByTwoTopRight", 3, 1, 58, 23, false, {425, 265}, 100},
         PlaceCase{"TwoByTwoBottomLeft", 3, 2, 58, 23, false, {188, 661}, 100},
         PlaceCase{"TwoByTwoBottomRight", 3, 3, 58, 23, false, {425, 661}, 100},
-        PlaceCase{"TwoByTwoStretchesToTheCellSides", 3, 3, 58, 23, true, {338, 626}, 400}),
+        PlaceCase{"TwoByTwoStretchesToTheCellSides", 3, 3, 58, 23, true, {338, 626}, 400},
+        // 469 / 5120 is 9.16 %, kept as 9 %: drawn 460 x 259, so 4 and 5 units are left at the
+        // sides and 264 and 265 above and below, not all of them on one side.
+        PlaceCase{"ShrunkPhotoIsCentredAtTheSizeItsWholePercentDraws",
+                  0,
+                  0,
+                  5120,
+                  2880,
+                  false,
+                  {105, 345},
+                  9}),
     test::CaseName());
 
 TEST(AlbumBuilderTest, PlacePhotoRefusesPositionsOffThePageAndEmptyPhotos) {
@@ -223,19 +233,40 @@ TEST_F(FolderTest, PicturesAreTheRegularFilesWithAPictureExtensionInNaturalOrder
     Photo("IMG_10.png");
     Photo("IMG_2.jpg");
     Photo("IMG_1.bmp");
+    Photo(".hidden.png");
     test::WriteBytes(folder_ / "broken.png", "not a picture");
     test::WriteBytes(folder_ / "notes.txt", "text");
     test::WriteBytes(folder_ / "README", "text");
     fs::create_directory(folder_ / "album.png");
     fs::create_symlink(folder_ / "IMG_1.bmp", folder_ / "link.png");
+    fs::create_symlink(folder_ / "gone.bmp", folder_ / "dead.png");
     ASSERT_EQ(::mkfifo(PathOf("pipe.jpg").c_str(), 0600), 0);
 
-    EXPECT_EQ(
-        FolderPictures(folder_.string()),
-        (std::vector<std::string>{PathOf("broken.png"), PathOf("IMG_1.bmp"), PathOf("IMG_2.jpg"),
-                                  PathOf("IMG_10.png"), PathOf("link.png")}));
-    EXPECT_TRUE(FolderPictures(PathOf("missing")).empty());
-    EXPECT_TRUE(FolderPictures(PathOf("IMG_1.bmp")).empty());
+    const PhotoFolder scanned = ScanPhotoFolder(folder_.string());
+    EXPECT_EQ(scanned.error, "");
+    EXPECT_EQ(scanned.pictures, (std::vector<std::string>{PathOf("broken.png"), PathOf("IMG_1.bmp"),
+                                                          PathOf("IMG_2.jpg"), PathOf("IMG_10.png"),
+                                                          PathOf("link.png")}));
+    // The pipe and the link to nothing are named; folders, hidden files and other types are no
+    // photos at all.
+    std::vector<std::string> skipped;
+    for (const SkippedPhoto& photo : scanned.skipped) {
+        skipped.push_back(photo.reason);
+    }
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped, (std::vector<std::string>{PathOf("dead.png") + ": the link leads nowhere",
+                                                 PathOf("pipe.jpg") + ": not a regular file"}));
+}
+
+TEST_F(FolderTest, AFolderThatCannotBeReadSaysWhy) {
+    Photo("IMG_1.bmp");
+    const PhotoFolder missing = ScanPhotoFolder(PathOf("missing"));
+    EXPECT_EQ(missing.error,
+              "cannot read folder " + PathOf("missing") + ": No such file or directory");
+    EXPECT_TRUE(missing.pictures.empty());
+    const PhotoFolder file = ScanPhotoFolder(PathOf("IMG_1.bmp"));
+    EXPECT_EQ(file.error, PathOf("IMG_1.bmp") + " is not a folder");
+    EXPECT_TRUE(file.pictures.empty());
 }
 
 TEST_F(FolderTest, FivePhotosFourToAPage) {
@@ -245,7 +276,7 @@ TEST_F(FolderTest, FivePhotosFourToAPage) {
     AlbumSession session;
     RecordingPageList list;
     session.pageList = &list;
-    EXPECT_EQ(BuildAlbumFromFolder(session, Choices(3)), 5);
+    EXPECT_EQ(BuildAlbumFromFolder(session, Choices(3)).photos, 5);
 
     const CAlbum& album = session.album;
     ASSERT_EQ(album.PageCount(), 4);
@@ -299,7 +330,7 @@ TEST_F(FolderTest, ThreePhotosSideBySideWithCaptionsInNaturalOrder) {
         Photo(name, 58, 100);
     }
     AlbumSession session;
-    EXPECT_EQ(BuildAlbumFromFolder(session, Choices(1)), 3);
+    EXPECT_EQ(BuildAlbumFromFolder(session, Choices(1)).photos, 3);
     const CAlbum& album = session.album;
     ASSERT_EQ(album.PageCount(), 4);
     ASSERT_EQ(album.PageAt(1)->ObjectCount(), 2);
@@ -347,10 +378,18 @@ TEST_F(FolderTest, FoldersNonPicturesAndBrokenPicturesAreSkipped) {
 
     AlbumSession session;
     std::vector<std::pair<int, int>> progress;
-    EXPECT_EQ(
+    const FolderBuild build =
         BuildAlbumFromFolder(session, Choices(0, false),
-                             [&](int done, int total) { progress.emplace_back(done, total); }),
-        2);
+                             [&](int done, int total) { progress.emplace_back(done, total); });
+    EXPECT_EQ(build.photos, 2);
+    EXPECT_EQ(build.error, "");
+    // The files named like pictures that do not load are named, with the decoder's reason.
+    ASSERT_EQ(build.skipped.size(), 2u);
+    EXPECT_EQ(build.skipped[0].path, PathOf("c.jpg"));
+    EXPECT_EQ(build.skipped[0].reason.rfind(PathOf("c.jpg") + ": the JPEG file is damaged", 0), 0u)
+        << build.skipped[0].reason;
+    EXPECT_EQ(build.skipped[1].path, PathOf("d.png"));
+    EXPECT_NE(build.skipped[1].reason.find("empty"), std::string::npos) << build.skipped[1].reason;
     // Title, catalog, and a page for each of the two photos, which carry nothing else.
     ASSERT_EQ(session.album.PageCount(), 4);
     for (const auto& [page, name] : {std::pair{2, "a.bmp"}, std::pair{3, "b.png"}}) {
@@ -380,7 +419,9 @@ TEST_P(NoPhotoTest, GivesOneEmptyPageNotModified) {
     RecordingPageList list;
     session.pageList = &list;
 
-    EXPECT_EQ(BuildAlbumFromFolder(session, choices), 0);
+    const FolderBuild build = BuildAlbumFromFolder(session, choices);
+    EXPECT_EQ(build.photos, 0);
+    EXPECT_EQ(build.error.empty(), !GetParam().missing) << build.error;
     ASSERT_EQ(session.album.PageCount(), 1);
     EXPECT_EQ(session.album.PageAt(0)->ObjectCount(), 0);
     EXPECT_FALSE(session.Modified);

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 namespace pagemoor {
 namespace {
@@ -37,13 +39,19 @@ TEST_F(PictureCacheTest, KeepsADecodedPictureUntilItsFileChanges) {
               Rgb(0, 255, 0));
 }
 
-TEST_F(PictureCacheTest, WhatCannotBeReadIsNull) {
+TEST_F(PictureCacheTest, WhatCannotBeReadIsNullAndSaysWhy) {
     test::WriteBytes(folder_ / "broken.png", "no picture");
     std::filesystem::create_directory(folder_ / "folder.png");
     PictureCache cache(64 << 20);
-    EXPECT_EQ(cache.Get((folder_ / "broken.png").string(), ImageFormat::Png), nullptr);
-    EXPECT_EQ(cache.Get((folder_ / "missing.png").string(), ImageFormat::Png), nullptr);
-    EXPECT_EQ(cache.Get((folder_ / "folder.png").string(), ImageFormat::Png), nullptr);
+    const std::pair<const char*, const char*> cases[] = {
+        {"broken.png", "broken.png: "},
+        {"missing.png", "missing.png: No such file or directory"},
+        {"folder.png", "folder.png is not a file"}};
+    for (const auto& [name, reason] : cases) {
+        std::string error;
+        EXPECT_EQ(cache.Get({(folder_ / name).string(), ImageFormat::Png, 0, 0}, &error), nullptr);
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
     EXPECT_EQ(cache.BytesHeld(), 0u);
 }
 
@@ -71,10 +79,66 @@ TEST_F(PictureCacheTest, JpegFilesAreDecodedNoLargerThanTheyAreDrawn) {
         EXPECT_EQ(picture->GetWidth(), c.width) << c.drawWidth << "x" << c.drawHeight;
         EXPECT_EQ(picture->GetHeight(), c.height) << c.drawWidth << "x" << c.drawHeight;
     }
-    // Other formats always decode whole.
+    // Other formats are decoded whole and reduced by the same rule.
     const std::string png =
         test::SavePicture(test::Flat(400, 300, test::Rgb(1, 2, 3)), folder_, "photo.png");
-    EXPECT_EQ(cache.Get(png, ImageFormat::Png, 50, 38)->GetWidth(), 400);
+    for (const Case& c : {Case{50, 38, 50, 38}, Case{101, 75, 200, 150}, Case{0, 0, 400, 300}}) {
+        const auto picture = cache.Get(png, ImageFormat::Png, c.drawWidth, c.drawHeight);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetWidth(), c.width) << c.drawWidth << "x" << c.drawHeight;
+        EXPECT_EQ(picture->GetHeight(), c.height) << c.drawWidth << "x" << c.drawHeight;
+        EXPECT_EQ(test::ColorOf(picture->GetPixelColor(c.width / 2, c.height / 2)), Rgb(1, 2, 3));
+    }
+}
+
+// A photo is reduced by averaging, so that a one-pixel line stays visible; a picture whose
+// colours a drawing compares (a transparent colour, a palette with a transparent index) is
+// reduced by picking pixels, so that its colours stay exact.
+TEST_F(PictureCacheTest, ReductionAveragesPhotosAndKeepsExactColoursWhereTheyMatter) {
+    // Black and white columns: any 2 x 2 block averages to mid grey.
+    const std::string stripes = test::SavePicture(
+        test::MakePicture(8, 8, 24,
+                          [](int x, int) { return x % 2 == 0 ? test::Grey(0) : test::Grey(255); }),
+        folder_, "stripes.png");
+    PictureCache cache(64 << 20);
+    const auto averaged = cache.Get({stripes, ImageFormat::Png, 4, 4, false});
+    ASSERT_NE(averaged, nullptr);
+    ASSERT_EQ(averaged->GetWidth(), 4);
+    const RgbQuad grey = averaged->GetPixelColor(1, 1);
+    EXPECT_NEAR(grey.red, 128, 1) << test::Show(grey);
+
+    const auto picked = cache.Get({stripes, ImageFormat::Png, 4, 4, true});
+    ASSERT_NE(picked, nullptr);
+    ASSERT_EQ(picked->GetWidth(), 4);
+    EXPECT_NE(picked, averaged);
+    for (int x = 0; x < 4; ++x) {
+        const int level = picked->GetPixelColor(x, 1).red;
+        EXPECT_TRUE(level == 0 || level == 255) << x << ": " << level;
+    }
+
+    // A palette picture with a transparent index keeps palette, index and depth.
+    // Stripes two pixels wide, so that picking every second column meets both colours.
+    CxImage palette = test::MakePicture(
+        8, 8, 8, [](int x, int) { return x / 2 % 2 == 0 ? test::Grey(0) : test::Grey(255); });
+    palette.SetTransIndex(palette.GetNearestIndex(test::Grey(255)));
+    const std::string gif = (folder_ / "keyed.gif").string();
+    ASSERT_TRUE(palette.Save(gif, ImageFormat::Gif)) << palette.GetLastError();
+    const auto keyed = cache.Get({gif, ImageFormat::Gif, 4, 4, false});
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(keyed->GetWidth(), 4);
+    EXPECT_EQ(keyed->GetBpp(), 8);
+    EXPECT_TRUE(keyed->IsTransparent());
+    int transparent = 0;
+    for (int x = 0; x < 4; ++x) {
+        transparent += keyed->IsTransparentPixel(x, 0) ? 1 : 0;
+    }
+    EXPECT_EQ(transparent, 2);
+
+    // Decoding without a cache makes the very same picture.
+    CxImage direct;
+    std::string error;
+    ASSERT_TRUE(DecodeForDrawing({stripes, ImageFormat::Png, 4, 4, false}, direct, error));
+    EXPECT_TRUE(test::SamePixels(direct, *averaged));
 }
 
 // Probing learns a JPEG's size from its header but still decodes it (small), so a file whose
@@ -95,15 +159,19 @@ TEST_F(PictureCacheTest, ProbingTellsTheSizeAsShownAndKeepsTheSmallPicture) {
     ASSERT_TRUE(cache.Probe(path, ImageFormat::Jpg, width, height));
     EXPECT_EQ(width, 400);
     EXPECT_EQ(height, 300);
-    EXPECT_TRUE(cache.Holds(path, ImageFormat::Jpg, 50, 38));
-    EXPECT_FALSE(cache.Holds(path, ImageFormat::Jpg, 51, 38));
+    EXPECT_TRUE(cache.Holds({path, ImageFormat::Jpg, 50, 38}));
+    EXPECT_FALSE(cache.Holds({path, ImageFormat::Jpg, 51, 38}));
     ASSERT_TRUE(cache.Probe(png, ImageFormat::Png, width, height));
     EXPECT_EQ(width, 30);
     EXPECT_EQ(height, 20);
 
+    EXPECT_TRUE(cache.Holds({png, ImageFormat::Png, 4, 3}));
+
     width = height = -1;
     const std::string cut = (folder_ / "cut.jpg").string();
-    EXPECT_FALSE(cache.Probe(cut, ImageFormat::Jpg, width, height));
+    std::string error;
+    EXPECT_FALSE(cache.Probe(cut, ImageFormat::Jpg, width, height, &error));
+    EXPECT_NE(error.find("cut.jpg: the JPEG file is damaged"), std::string::npos) << error;
     EXPECT_FALSE(ProbeImageSize(cut, width, height));
     EXPECT_EQ(width, -1);
     ASSERT_TRUE(ProbeImageSize(path, width, height));
