@@ -42,6 +42,18 @@ bool MayAverage(const CxImage& picture, bool exactColours) {
            !picture.AlphaIsValid();
 }
 
+// Whether every pixel of the picture's alpha plane is opaque, as in photos saved with an alpha
+// channel they do not use.
+bool AlphaAllOpaque(const CxImage& picture) {
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        const std::uint8_t* row = picture.AlphaGetPointer(0, y);
+        if (std::any_of(row, row + picture.GetWidth(), [](std::uint8_t a) { return a != 255; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reduces a whole decoded picture for a drawing at the request's size.
 bool ReduceForDrawing(CxImage& picture, const PictureRequest& request, std::string& error) {
     const int width = picture.GetWidth();
@@ -49,6 +61,10 @@ bool ReduceForDrawing(CxImage& picture, const PictureRequest& request, std::stri
     const int reduction = DrawingReduction(width, height, request.drawWidth, request.drawHeight);
     if (reduction == 1) {
         return true;
+    }
+    // An alpha plane that changes nothing would only keep the photo from being averaged.
+    if (picture.AlphaIsValid() && picture.AlphaGetMax() == 255 && AlphaAllOpaque(picture)) {
+        picture.AlphaDelete();
     }
     const int mode = MayAverage(picture, request.exactColours) ? 0 : 1;
     if (!picture.Resample((width + reduction - 1) / reduction, (height + reduction - 1) / reduction,
@@ -81,9 +97,16 @@ bool Decode(const PictureRequest& request, CxImage& picture, std::string& error,
     return ReduceForDrawing(picture, request, error);
 }
 
-// A whole picture of the size takes about this much memory while it is decoded.
-std::size_t DecodingBytes(int width, int height) {
-    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+// What decoding a picture of the size for the request takes at most, about: a JPEG file is
+// decoded at its reduction; others whole, with room for a row buffer and an alpha plane.
+std::size_t DecodingBytes(const PictureRequest& request, int width, int height) {
+    const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (request.format == ImageFormat::Jpg) {
+        const auto reduction = static_cast<std::size_t>(
+            DrawingReduction(width, height, request.drawWidth, request.drawHeight));
+        return pixels / (reduction * reduction) * 4;
+    }
+    return pixels * 8;
 }
 
 // What a decoding of a picture whose size is not known yet is counted as.
@@ -115,7 +138,7 @@ PictureCache::PictureCache(std::size_t maxBytes, std::size_t maxDecodingBytes)
     , maxDecodingBytes_(maxDecodingBytes) {}
 
 PictureCache& PictureCache::Shared() {
-    static PictureCache cache(std::size_t{256} << 20);
+    static PictureCache cache(std::size_t{192} << 20);
     return cache;
 }
 
@@ -183,7 +206,7 @@ std::shared_ptr<const CxImage> PictureCache::Get(const PictureRequest& request,
     Size size;
     const bool sized = !identity.empty() && KnownSize(identity, request, size);
     const std::size_t decoding =
-        sized ? DecodingBytes(size.width, size.height) : kUnknownDecodingBytes;
+        sized ? DecodingBytes(request, size.width, size.height) : kUnknownDecodingBytes;
     auto picture = std::make_shared<CxImage>();
     std::string reason;
     Acquire(decoding);

@@ -42,9 +42,10 @@ struct PictureRequest {
 
 // Decodes the picture for the drawing the request describes, without a cache: a JPEG file by
 // the codec's own scaling, any other picture decoded whole and reduced by the same rule. A
-// true-colour picture without transparency is reduced by averaging the pixels each kept pixel
-// covers; others (palettes, transparent colours, alpha planes, exact colours asked for) by
-// picking the nearest pixel, so their colours and transparency stay exact. False with the reason
+// true-colour picture without transparency (an alpha plane that is all opaque is dropped first)
+// is reduced by averaging the pixels each kept pixel covers; others (palettes, transparent
+// colours, alpha planes, exact colours asked for) by picking the nearest pixel, so their colours
+// and transparency stay exact. False with the reason
 // in `error` when the file cannot be read or decoded.
 bool DecodeForDrawing(const PictureRequest& request, CxImage& picture, std::string& error);
 
@@ -55,7 +56,7 @@ public:
     // whole pictures (one always may), so that many cores do not multiply the peak.
     explicit PictureCache(std::size_t maxBytes, std::size_t maxDecodingBytes = kDecodingBytes);
 
-    // The cache the programs draw with: 256 MiB.
+    // The cache the programs draw with: 192 MiB.
     static PictureCache& Shared();
 
     // The picture of the request, decoded as DecodeForDrawing does. Null when the file cannot be
@@ -85,7 +86,7 @@ public:
     std::size_t BytesHeld() const;
 
 private:
-    static constexpr std::size_t kDecodingBytes = std::size_t{192} << 20;
+    static constexpr std::size_t kDecodingBytes = std::size_t{160} << 20;
 
     struct Slot {
         std::shared_ptr<const CxImage> picture;

@@ -107,6 +107,16 @@ TEST_F(PictureCacheTest, ReductionAveragesPhotosAndKeepsExactColoursWhereTheyMat
     const RgbQuad grey = averaged->GetPixelColor(1, 1);
     EXPECT_NEAR(grey.red, 128, 1) << test::Show(grey);
 
+    // A photo saved with an alpha channel that is opaque everywhere is a photo all the same.
+    CxImage withAlpha = test::MakePicture(
+        8, 8, 24, [](int x, int) { return x % 2 == 0 ? test::Grey(0) : test::Grey(255); });
+    withAlpha.AlphaCreate();
+    const std::string opaque = test::SavePicture(withAlpha, folder_, "opaque.png");
+    const auto opaqueAveraged = cache.Get({opaque, ImageFormat::Png, 4, 4, false});
+    ASSERT_NE(opaqueAveraged, nullptr);
+    EXPECT_FALSE(opaqueAveraged->AlphaIsValid());
+    EXPECT_NEAR(opaqueAveraged->GetPixelColor(1, 1).red, 128, 1);
+
     const auto picked = cache.Get({stripes, ImageFormat::Png, 4, 4, true});
     ASSERT_NE(picked, nullptr);
     ASSERT_EQ(picked->GetWidth(), 4);
