@@ -188,6 +188,8 @@ PaintPlan ViewerModel::Plan() const {
     };
     plan.source = QRect(unzoom(scroll_.x()), unzoom(scroll_.y()), unzoom(plan.destination.width()),
                         unzoom(plan.destination.height()));
+    // The offsets never pass their limits, so this part lies inside the zoomed page.
+    plan.zoomedSource = QRect(scroll_, plan.destination.size());
     return plan;
 }
 

@@ -27,6 +27,9 @@ inline constexpr int kMaxZoom = 5000;
 struct PaintPlan {
     QRect destination;
     QRect source;
+    // The same part of the page in pixels of the page zoomed whole (the destination's size, at
+    // the scroll offsets), for painting from a copy of the page made at the zoomed size.
+    QRect zoomedSource;
 };
 
 class ViewerModel {

@@ -77,7 +77,7 @@ PageView::PageView(ViewerWindow& owner)
 
 void PageView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintPageView(painter, owner_.Page(), owner_.Model());
+    PaintPageView(painter, owner_.Shown(), owner_.Model());
 }
 
 ViewerWindow::ViewerWindow(QStringList pages, QWidget* parent)
@@ -176,8 +176,8 @@ bool ViewerWindow::ShowPage(int index) {
     if (page.isNull()) {
         return false;
     }
-    page_ = std::move(page);
-    model_.SetImageSize(page_.size());
+    page_ = ShownPage(std::move(page));
+    model_.SetImageSize(page_.Page().size());
     model_.Refit();
     Repaint();
     setWindowTitle(model_.Title());
