@@ -1,8 +1,8 @@
 // The viewer going to the next page: a 24-megapixel JPEG (6000 x 4000) shown at Fit Window in
 // the page view of a 1920 x 1080 screen (1920 x 1024 below the button row), timed from the
 // command to the painted view. Once decoded directly, as a page nobody prepared, and once taken
-// from the preparer that decoded it ahead while the previous page was shown. The parts beside
-// them show where the time goes.
+// from the preparer that decoded it ahead, and reduced it to the size it is shown at, while the
+// previous page was shown. The parts beside them show where the time goes.
 //
 // The page is the bench photo (the generated one, or PAGEMOOR_BENCH_PHOTO, a BMP of a real
 // photo) enlarged to 6000 x 4000 and written by the kit as a JPEG at quality 75, once per run.
@@ -94,12 +94,12 @@ void BM_NextPrepared(benchmark::State& state) {
     viewer::PagePreparer preparer;
     for (auto _ : state) {
         state.PauseTiming();
-        preparer.Prepare(path);
+        preparer.Prepare(path, model.Rule());
         while (!preparer.IsReady(path)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         state.ResumeTiming();
-        const viewer::ShownPage page(preparer.Take(path));
+        const viewer::ShownPage page = preparer.Take(path);
         if (page.IsNull()) {
             state.SkipWithError("the page did not load");
             break;

@@ -100,6 +100,7 @@ private:
     void Navigate(int target);
     void Repaint();
     void ZoomChanged();
+    void PrepareNext();
     void Pan(QPoint to);
 
     ViewerModel model_;
