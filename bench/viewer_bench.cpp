@@ -199,6 +199,8 @@ void BM_PaintFitWindow(benchmark::State& state) {
     viewer::ViewerModel model = FitWindowModel();
     model.SetImageSize(page.Page().size());
     model.Refit();
+    // A repaint: the reduced copy is made by the first paint at a zoom and kept.
+    page.ReducedFor(model.Zoom(), model.ZoomedSize());
     QImage view(kView, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&view);
