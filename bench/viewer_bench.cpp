@@ -1,8 +1,8 @@
 // The viewer going to the next page: a 24-megapixel JPEG (6000 x 4000) shown at Fit Window in
 // the page view of a 1920 x 1080 screen (1920 x 1024 below the button row), timed from the
 // command to the painted view. Once decoded directly, as a page nobody prepared, and once taken
-// from the preparer that decoded it ahead while the previous page was shown. The parts beside
-// them show where the time goes.
+// from the preparer that decoded it ahead, and reduced it to the size it is shown at, while the
+// previous page was shown. The parts beside them show where the time goes.
 //
 // The page is the bench photo (the generated one, or PAGEMOOR_BENCH_PHOTO, a BMP of a real
 // photo) enlarged to 6000 x 4000 and written by the kit as a JPEG at quality 75, once per run.
@@ -59,8 +59,8 @@ viewer::ViewerModel FitWindowModel() {
 }
 
 // What the window does with a decoded page: the model refitted to it and the view painted.
-void Show(const QImage& page, viewer::ViewerModel& model, QImage& view) {
-    model.SetImageSize(page.size());
+void Show(const viewer::ShownPage& page, viewer::ViewerModel& model, QImage& view) {
+    model.SetImageSize(page.Page().size());
     model.Refit();
     QPainter painter(&view);
     viewer::PaintPageView(painter, page, model);
@@ -73,8 +73,8 @@ void BM_NextNotPrepared(benchmark::State& state, const QString& (*page)(), int w
     viewer::ViewerModel model = FitWindowModel();
     QImage view(kView, QImage::Format_RGB32);
     for (auto _ : state) {
-        const QImage shown = viewer::LoadPage(path);
-        if (shown.isNull() || (width > 0 && shown.width() != width)) {
+        const viewer::ShownPage shown(viewer::LoadPage(path));
+        if (shown.IsNull() || (width > 0 && shown.Page().width() != width)) {
             state.SkipWithError("the page did not load upright");
             break;
         }
@@ -94,13 +94,13 @@ void BM_NextPrepared(benchmark::State& state) {
     viewer::PagePreparer preparer;
     for (auto _ : state) {
         state.PauseTiming();
-        preparer.Prepare(path);
+        preparer.Prepare(path, model.Rule());
         while (!preparer.IsReady(path)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         state.ResumeTiming();
-        const QImage page = preparer.Take(path);
-        if (page.isNull()) {
+        const viewer::ShownPage page = preparer.Take(path);
+        if (page.IsNull()) {
             state.SkipWithError("the page did not load");
             break;
         }
@@ -147,7 +147,7 @@ BENCHMARK_CAPTURE(BM_NextNotPrepared, turned, &TurnedPagePath, kPageWidth)
     ->UseRealTime();
 
 // The parts: Qt's decoding into an image it allocates itself on the ordinary heap, the kit's
-// decoding, and the painting.
+// decoding, the reduction to the size shown, and a repaint from the reduced copy.
 void BM_QtDecodeOnTheHeap(benchmark::State& state) {
     const QString& path = PagePath();
     for (auto _ : state) {
@@ -176,11 +176,31 @@ void BM_KitDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_KitDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PaintFitWindow(benchmark::State& state) {
-    const QImage page = viewer::LoadPage(PagePath());
+void BM_ReduceFitWindow(benchmark::State& state) {
+    const QImage decoded = viewer::LoadPage(PagePath());
     viewer::ViewerModel model = FitWindowModel();
-    model.SetImageSize(page.size());
+    model.SetImageSize(decoded.size());
     model.Refit();
+    for (auto _ : state) {
+        const viewer::ShownPage page(decoded);
+        const QImage& reduced = page.ReducedFor(model.Zoom(), model.ZoomedSize());
+        if (reduced.isNull()) {
+            state.SkipWithError("the page was not reduced");
+            break;
+        }
+        benchmark::DoNotOptimize(reduced.constBits());
+    }
+    state.SetLabel("zoom " + std::to_string(model.Zoom()) + "%");
+}
+BENCHMARK(BM_ReduceFitWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PaintFitWindow(benchmark::State& state) {
+    const viewer::ShownPage page(viewer::LoadPage(PagePath()));
+    viewer::ViewerModel model = FitWindowModel();
+    model.SetImageSize(page.Page().size());
+    model.Refit();
+    // A repaint: the reduced copy is made by the first paint at a zoom and kept.
+    page.ReducedFor(model.Zoom(), model.ZoomedSize());
     QImage view(kView, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&view);

@@ -212,20 +212,26 @@ QImage LoadPage(const QString& path) {
     return OverWhite(picture);
 }
 
-// The worker takes `pending` and decodes it as `working`. The result goes to a Take waiting for
-// that file (`taking`), or else to the one waiting page while the file is still the one
-// `wanted`; an older request is dropped when a newer one comes.
+// The worker takes the `pending` job and prepares it as `working`. The result goes to a Take
+// waiting for that file (`taking`), or else to the one waiting page while the file is still the
+// one `wanted`; an older request is dropped when a newer one comes.
 struct PagePreparer::State {
+    struct Job {
+        QString path;
+        ZoomRule rule;
+    };
+
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::optional<QString> wanted;
-    std::optional<QString> pending;
-    std::optional<QString> working;
+    std::optional<Job> pending;
+    std::optional<Job> working;
     std::optional<QString> readyPath;
-    QImage ready;
+    ZoomRule readyRule;
+    ShownPage ready;
     std::optional<QString> taking;
     bool handed = false;
-    QImage handedPage;
+    ShownPage handedPage;
     bool stopping = false;
     std::thread worker;
 
@@ -238,15 +244,25 @@ struct PagePreparer::State {
             }
             working = std::move(pending);
             pending.reset();
-            const QString path = *working;
+            const Job job = *working;
+            // A page decoded already and now wanted at another zoom is only reduced again.
+            std::optional<ShownPage> decoded;
+            if (readyPath == job.path) {
+                decoded = std::move(ready);
+                ready = ShownPage();
+                readyPath.reset();
+            }
             lock.unlock();
-            QImage page = LoadPage(path);
+            ShownPage page = decoded ? std::move(*decoded) : ShownPage(LoadPage(job.path));
+            const QSize size = page.Page().size();
+            page.ReducedFor(job.rule.ZoomFor(size), job.rule.ZoomedSize(size));
             lock.lock();
-            if (taking == path) {
+            if (taking == job.path) {
                 handedPage = std::move(page);
                 handed = true;
-            } else if (wanted == path) {
-                readyPath = path;
+            } else if (wanted == job.path) {
+                readyPath = job.path;
+                readyRule = job.rule;
                 ready = std::move(page);
             }
             working.reset();
@@ -269,55 +285,59 @@ PagePreparer::~PagePreparer() {
     state_->worker.join();
 }
 
-void PagePreparer::Prepare(const QString& path) {
+void PagePreparer::Prepare(const QString& path, const ZoomRule& rule) {
     std::lock_guard lock(state_->mutex);
     State& s = *state_;
     s.wanted = path;
     if (s.readyPath != path) {
         s.readyPath.reset();
-        s.ready = QImage();
+        s.ready = ShownPage();
     }
-    if (s.readyPath == path || s.working == path) {
+    if ((s.readyPath == path && s.readyRule == rule) ||
+        (s.working && s.working->path == path && s.working->rule == rule)) {
         s.pending.reset();
         return;
     }
-    s.pending = path;
+    s.pending = State::Job{path, rule};
     s.changed.notify_all();
 }
 
-QImage PagePreparer::Take(const QString& path) {
+ShownPage PagePreparer::Take(const QString& path) {
     {
         std::unique_lock lock(state_->mutex);
         State& s = *state_;
         if (s.wanted == path) {
             s.wanted.reset();
         }
+        // A job for the file not started yet, a first decoding or a new reduction of the page
+        // waiting, is dropped: the page is taken as it is, or decoded here, which is as quick as
+        // waiting for the worker; painting reduces it for the zoom it is shown at.
+        if (s.pending && s.pending->path == path) {
+            s.pending.reset();
+        }
         if (s.readyPath == path) {
-            QImage page = std::move(s.ready);
-            s.ready = QImage();
+            ShownPage page = std::move(s.ready);
+            s.ready = ShownPage();
             s.readyPath.reset();
             return page;
         }
-        if (s.working == path) {
+        if (s.working && s.working->path == path) {
             s.taking = path;
             s.changed.wait(lock, [&s] { return s.handed; });
-            QImage page = std::move(s.handedPage);
-            s.handedPage = QImage();
+            ShownPage page = std::move(s.handedPage);
+            s.handedPage = ShownPage();
             s.handed = false;
             s.taking.reset();
             return page;
         }
-        if (s.pending == path) {
-            // Not started yet: decoding it here is as quick as waiting for the worker.
-            s.pending.reset();
-        }
     }
-    return LoadPage(path);
+    return ShownPage(LoadPage(path));
 }
 
 bool PagePreparer::IsReady(const QString& path) const {
     std::lock_guard lock(state_->mutex);
-    return state_->readyPath == path;
+    // A page waiting to be reduced again for a newer zoom is not ready as asked.
+    return state_->readyPath == path && !(state_->pending && state_->pending->path == path);
 }
 
 }  // namespace pagemoor::viewer

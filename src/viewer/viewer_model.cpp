@@ -17,7 +17,54 @@ int Zoomed(int zoom, int length) {
 
 constexpr double kNoRatio = std::numeric_limits<double>::infinity();
 
+// The exact zoom in percent that fits a page of `image` pixels into `view` across (Width), down
+// (Height) or both ways (Window); not finite without a page.
+double FitPercent(FitMode mode, QSize view, QSize image) {
+    switch (mode) {
+    case FitMode::Width:
+        return image.width() > 0 ? 100.0 * view.width() / image.width() : kNoRatio;
+    case FitMode::Height:
+        return image.height() > 0 ? 100.0 * view.height() / image.height() : kNoRatio;
+    case FitMode::Window:
+        break;
+    case FitMode::None:
+    case FitMode::Manual:
+        return kNoRatio;
+    }
+    if (image.width() <= 0 || image.height() <= 0) {
+        return kNoRatio;
+    }
+    const double across = static_cast<double>(view.width()) / image.width();
+    // The height ratio is held in single precision on purpose, as the viewer's zoom is defined:
+    // 0.7 in float is 0.69999999, so a page fitted by its height can land one percent lower
+    // than in double (69 rather than 70).
+    const float down = static_cast<float>(static_cast<double>(view.height()) / image.height());
+    return std::min(across, static_cast<double>(down)) * 100.0;
+}
+
+// The zoom of a fit from its exact value in percent: truncated and clamped. Without a page
+// there is no finite ratio, and the zoom falls to the smallest step. The clamp comes before the
+// conversion, so a huge ratio never overflows int.
+int FittedZoom(double percent) {
+    return std::isfinite(percent)
+               ? static_cast<int>(std::clamp(percent, double{kMinZoom}, double{kMaxZoom}))
+               : kMinZoom;
+}
+
+bool IsFit(FitMode mode) {
+    return mode == FitMode::Width || mode == FitMode::Height || mode == FitMode::Window;
+}
+
 }  // namespace
+
+int ZoomRule::ZoomFor(QSize image) const {
+    return IsFit(fit) ? FittedZoom(FitPercent(fit, view, image)) : zoom;
+}
+
+QSize ZoomRule::ZoomedSize(QSize image) const {
+    const int z = ZoomFor(image);
+    return {Zoomed(z, image.width()), Zoomed(z, image.height())};
+}
 
 bool ViewerModel::Choose(int index) {
     if (index < 0 || index >= PageCount()) {
@@ -96,35 +143,20 @@ void ViewerModel::ZoomOut() {
 }
 
 void ViewerModel::FitWidth() {
-    SetFittedZoom(image_.width() > 0 ? 100.0 * view_.width() / image_.width() : kNoRatio,
-                  FitMode::Width);
+    SetFittedZoom(FitMode::Width);
 }
 
 void ViewerModel::FitHeight() {
-    SetFittedZoom(image_.height() > 0 ? 100.0 * view_.height() / image_.height() : kNoRatio,
-                  FitMode::Height);
+    SetFittedZoom(FitMode::Height);
 }
 
 void ViewerModel::FitWindow() {
-    if (image_.width() <= 0 || image_.height() <= 0) {
-        SetFittedZoom(kNoRatio, FitMode::Window);
-        return;
-    }
-    const double across = static_cast<double>(view_.width()) / image_.width();
-    // The height ratio is held in single precision on purpose, as the viewer's zoom is defined:
-    // 0.7 in float is 0.69999999, so a page fitted by its height can land one percent lower
-    // than in double (69 rather than 70).
-    const float down = static_cast<float>(static_cast<double>(view_.height()) / image_.height());
-    SetFittedZoom(std::min(across, static_cast<double>(down)) * 100.0, FitMode::Window);
+    SetFittedZoom(FitMode::Window);
 }
 
-void ViewerModel::SetFittedZoom(double percent, FitMode mode) {
+void ViewerModel::SetFittedZoom(FitMode mode) {
     fit_ = mode;
-    // Without a page there is no finite ratio, and the zoom falls to the smallest step. The
-    // clamp comes before the conversion, so a huge ratio never overflows int.
-    zoom_ = std::isfinite(percent)
-                ? static_cast<int>(std::clamp(percent, double{kMinZoom}, double{kMaxZoom}))
-                : kMinZoom;
+    zoom_ = FittedZoom(FitPercent(mode, view_, image_));
     ResetScroll();
     actualSizeEnabled_ = true;
 }
@@ -145,6 +177,10 @@ void ViewerModel::Refit() {
         ResetScroll();
         break;
     }
+}
+
+ZoomRule ViewerModel::Rule() const {
+    return IsFit(fit_) ? ZoomRule{fit_, 0, view_} : ZoomRule{fit_, zoom_, QSize()};
 }
 
 QString ViewerModel::Title() const {
@@ -188,6 +224,8 @@ PaintPlan ViewerModel::Plan() const {
     };
     plan.source = QRect(unzoom(scroll_.x()), unzoom(scroll_.y()), unzoom(plan.destination.width()),
                         unzoom(plan.destination.height()));
+    // The offsets never pass their limits, so this part lies inside the zoomed page.
+    plan.zoomedSource = QRect(scroll_, plan.destination.size());
     return plan;
 }
 

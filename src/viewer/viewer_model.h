@@ -27,6 +27,24 @@ inline constexpr int kMaxZoom = 5000;
 struct PaintPlan {
     QRect destination;
     QRect source;
+    // The same part of the page in pixels of the page zoomed whole (the destination's size, at
+    // the scroll offsets), for painting from a copy of the page made at the zoomed size.
+    QRect zoomedSource;
+};
+
+// What gives a page its zoom when it is loaded: a fit mode (Width, Height, Window) applied to the
+// page in the view, or the zoom that the other modes keep. A page can thus be prepared at the
+// size it will be shown before the window turns to it.
+struct ZoomRule {
+    FitMode fit = FitMode::None;
+    int zoom = 100;  // the zoom kept by None and Manual; 0 under a fit
+    QSize view;      // the view a fit fills; empty under None and Manual
+
+    // The zoom and the zoomed size a page of `image` pixels gets under the rule.
+    int ZoomFor(QSize image) const;
+    QSize ZoomedSize(QSize image) const;
+
+    friend bool operator==(const ZoomRule&, const ZoomRule&) = default;
 };
 
 class ViewerModel {
@@ -85,6 +103,8 @@ public:
     // After a page load or a size change: run the fit of the Width, Height or Window mode, or
     // only ResetScroll in the other modes.
     void Refit();
+    // What Refit would make of the zoom of a page loaded now.
+    ZoomRule Rule() const;
 
     // The window title: the current path, a blank and the zoom, "/home/a/image/01.jpg (80%)".
     QString Title() const;
@@ -98,9 +118,8 @@ public:
     PaintPlan Plan() const;
 
 private:
-    // The zoom of a fit from its exact value in percent: truncated and clamped, the smallest
-    // zoom when it is not finite.
-    void SetFittedZoom(double percent, FitMode mode);
+    // A fit command: the zoom that fits the page into the view by the mode's measure.
+    void SetFittedZoom(FitMode mode);
 
     QStringList pages_;
     int currentIndex_ = 0;

@@ -77,7 +77,7 @@ PageView::PageView(ViewerWindow& owner)
 
 void PageView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintPageView(painter, owner_.Page(), owner_.Model());
+    PaintPageView(painter, owner_.Shown(), owner_.Model());
 }
 
 ViewerWindow::ViewerWindow(QStringList pages, QWidget* parent)
@@ -150,6 +150,7 @@ void ViewerWindow::LayOut() {
     view_->show();
     model_.SetViewSize(viewRect_.size());
     model_.Refit();
+    PrepareNext();
     Repaint();
     // A fit re-applied to the new size is a zoom command like the button's, so the title follows
     // the new zoom; in the other modes the zoom, and with it the title, stays.
@@ -168,20 +169,26 @@ bool ViewerWindow::ShowPage(int index) {
     if (!model_.Choose(index)) {
         return false;
     }
-    QImage page = preparer_.Take(model_.CurrentPath());
-    // While the page is looked at, the one after it is decoded, so turning to it is quick.
-    if (const int next = model_.PageDownTarget(); next >= 0 && next != index) {
-        preparer_.Prepare(model_.Pages().at(next));
-    }
-    if (page.isNull()) {
+    ShownPage page = preparer_.Take(model_.CurrentPath());
+    PrepareNext();
+    if (page.IsNull()) {
         return false;
     }
     page_ = std::move(page);
-    model_.SetImageSize(page_.size());
+    model_.SetImageSize(page_.Page().size());
     model_.Refit();
     Repaint();
     setWindowTitle(model_.Title());
     return true;
+}
+
+void ViewerWindow::PrepareNext() {
+    // While the page is looked at, the one after it is decoded and reduced to the size it will
+    // be shown at, so turning to it is quick. A new zoom or view size asks for it again, and a
+    // page decoded already is then only reduced again.
+    if (const int next = model_.PageDownTarget(); next >= 0 && next != model_.CurrentIndex()) {
+        preparer_.Prepare(model_.Pages().at(next), model_.Rule());
+    }
 }
 
 void ViewerWindow::Navigate(int target) {
@@ -196,6 +203,7 @@ void ViewerWindow::Repaint() {
 
 void ViewerWindow::ZoomChanged() {
     buttons_[ActualSize]->setEnabled(model_.ActualSizeEnabled());
+    PrepareNext();
     Repaint();
     setWindowTitle(model_.Title());
 }

@@ -5,6 +5,7 @@
 // zoomed and fitted, dragged with the mouse, turned with the buttons, the keys or a slide show.
 
 #include "viewer/page_source.h"
+#include "viewer/shown_page.h"
 #include "viewer/viewer_model.h"
 
 #include <QCursor>
@@ -76,7 +77,9 @@ public:
     bool SlideShowRunning() const { return slideShow_.isActive(); }
 
     const ViewerModel& Model() const { return model_; }
-    const QImage& Page() const { return page_; }
+    // The page shown, at its natural size, and with the copy it is painted from below 100 %.
+    const QImage& Page() const { return page_.Page(); }
+    const ShownPage& Shown() const { return page_; }
     SkinButton* ButtonAt(Button button) const { return buttons_[button]; }
     PageView* View() const { return view_; }
     // The page view's place in the window, below the button row.
@@ -97,11 +100,12 @@ private:
     void Navigate(int target);
     void Repaint();
     void ZoomChanged();
+    void PrepareNext();
     void Pan(QPoint to);
 
     ViewerModel model_;
     PagePreparer preparer_;
-    QImage page_;
+    ShownPage page_;
     QRect viewRect_;
     PageView* view_ = nullptr;
     std::array<SkinButton*, kButtonCount> buttons_{};

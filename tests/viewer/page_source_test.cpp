@@ -317,7 +317,7 @@ TEST_F(Preparer, PreparedPagesAreTheLoadedOnes) {
         const QString path = Page(name);
         preparer.Prepare(path);
         ASSERT_TRUE(WaitUntilReady(preparer, path)) << name;
-        const QImage page = preparer.Take(path);
+        const QImage page = preparer.Take(path).Page();
         EXPECT_EQ(page.isNull(), std::string(name) == "broken.gif");
         EXPECT_TRUE(page == LoadPage(path)) << name;
         EXPECT_FALSE(preparer.IsReady(path)) << name;
@@ -329,12 +329,12 @@ TEST_F(Preparer, PreparedPagesAreTheLoadedOnes) {
 TEST_F(Preparer, TakeWaitsOrLoadsDirectly) {
     PagePreparer preparer;
     preparer.Prepare(Page("a.tga"));
-    EXPECT_TRUE(preparer.Take(Page("a.tga")) == LoadPage(Page("a.tga")));
+    EXPECT_TRUE(preparer.Take(Page("a.tga")).Page() == LoadPage(Page("a.tga")));
 
     preparer.Prepare(Page("c.jpg"));
-    EXPECT_TRUE(preparer.Take(Page("b.png")) == LoadPage(Page("b.png")));
+    EXPECT_TRUE(preparer.Take(Page("b.png")).Page() == LoadPage(Page("b.png")));
     ASSERT_TRUE(WaitUntilReady(preparer, Page("c.jpg")));
-    EXPECT_TRUE(preparer.Take(Page("c.jpg")) == LoadPage(Page("c.jpg")));
+    EXPECT_TRUE(preparer.Take(Page("c.jpg")).Page() == LoadPage(Page("c.jpg")));
 }
 
 // At most one page waits: a newer request drops the older one, whose Take then decodes anew.
@@ -346,7 +346,7 @@ TEST_F(Preparer, NewerRequestDropsTheOlder) {
     EXPECT_FALSE(preparer.IsReady(Page("a.tga")));
     ASSERT_TRUE(WaitUntilReady(preparer, Page("c.jpg")));
     EXPECT_FALSE(preparer.IsReady(Page("a.tga")));
-    EXPECT_TRUE(preparer.Take(Page("a.tga")) == LoadPage(Page("a.tga")));
+    EXPECT_TRUE(preparer.Take(Page("a.tga")).Page() == LoadPage(Page("a.tga")));
     EXPECT_TRUE(preparer.IsReady(Page("c.jpg")));
     // Asking again for the page that waits keeps it.
     preparer.Prepare(Page("c.jpg"));
@@ -366,9 +366,38 @@ TEST_F(Preparer, TakeOfAPageUnderWayKeepsTheNewerRequest) {
     PagePreparer preparer;
     preparer.Prepare(Page("large.png"));
     preparer.Prepare(Page("c.jpg"));
-    EXPECT_TRUE(preparer.Take(Page("large.png")) == large);
+    EXPECT_TRUE(preparer.Take(Page("large.png")).Page() == large);
     ASSERT_TRUE(WaitUntilReady(preparer, Page("c.jpg")));
-    EXPECT_TRUE(preparer.Take(Page("c.jpg")) == LoadPage(Page("c.jpg")));
+    EXPECT_TRUE(preparer.Take(Page("c.jpg")).Page() == LoadPage(Page("c.jpg")));
+}
+
+// A page prepared for a zoom below 100% comes with the copy it will be painted from, made on
+// the preparer's thread and the same as one made when painting. Asked for again at another zoom,
+// the page waiting is reduced again, not decoded again: its copies count on from the first.
+TEST_F(Preparer, PreparesTheReducedCopyForTheZoomItWillBeShownAt) {
+    const QString path = Page("c.jpg");  // 64 x 48
+    const ShownPage direct(LoadPage(path));
+    PagePreparer preparer;
+    // Fitted into 32 x 30: 50%, 32 x 24.
+    const ZoomRule fitWindow{FitMode::Window, 0, QSize(32, 30)};
+    ASSERT_EQ(fitWindow.ZoomedSize(direct.Page().size()), QSize(32, 24));
+    preparer.Prepare(path, fitWindow);
+    ASSERT_TRUE(WaitUntilReady(preparer, path));
+    const ZoomRule thirty{FitMode::Manual, 30, QSize()};
+    preparer.Prepare(path, thirty);
+    ASSERT_TRUE(WaitUntilReady(preparer, path));
+    const ShownPage page = preparer.Take(path);
+    EXPECT_EQ(page.Reductions(), 2);
+    EXPECT_TRUE(page.Page() == direct.Page());
+    const QImage reduced = page.ReducedFor(30, QSize(19, 14));
+    EXPECT_EQ(page.Reductions(), 2);
+    EXPECT_EQ(reduced.size(), QSize(19, 14));
+    EXPECT_TRUE(reduced == direct.ReducedFor(30, QSize(19, 14)));
+
+    // At 100% nothing is reduced.
+    preparer.Prepare(path);
+    ASSERT_TRUE(WaitUntilReady(preparer, path));
+    EXPECT_EQ(preparer.Take(path).Reductions(), 0);
 }
 
 // Destroyed while decoding: the thread is joined, nothing is left running.

@@ -12,9 +12,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace pagemoor::viewer {
 namespace {
@@ -128,6 +130,104 @@ TEST_F(ViewerWindowTest, FitWindowGivesFiftyAndCentresThePageVertically) {
     EXPECT_EQ(shown.pixelColor(0, 150), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(999, 649), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(500, 650), QColor(Qt::black));
+}
+
+// A catalog page of thumbnails with one-pixel black frames on white, fitted into a view a third
+// its size: every frame line still shows as a grey line (at least a sixth of a black pixel's
+// darkness where the line is split between two view pixels), and the white inside stays white.
+TEST_F(ViewerWindowTest, FitWindowKeepsOnePixelFrameLinesOfAReducedPage) {
+    QImage catalog(900, 600, QImage::Format_RGB32);
+    catalog.fill(Qt::white);
+    struct Frame {
+        int left, top;
+    };
+    constexpr int kFrameWidth = 180;
+    constexpr int kFrameHeight = 240;
+    std::vector<Frame> frames;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            frames.push_back({20 + column * 217, 25 + row * 283});
+        }
+    }
+    for (const Frame& f : frames) {
+        for (int i = 0; i < kFrameWidth; ++i) {
+            catalog.setPixel(f.left + i, f.top, qRgb(0, 0, 0));
+            catalog.setPixel(f.left + i, f.top + kFrameHeight - 1, qRgb(0, 0, 0));
+        }
+        for (int i = 0; i < kFrameHeight; ++i) {
+            catalog.setPixel(f.left, f.top + i, qRgb(0, 0, 0));
+            catalog.setPixel(f.left + kFrameWidth - 1, f.top + i, qRgb(0, 0, 0));
+        }
+    }
+    const QString path = QString::fromStdString((folder_ / "catalog.png").string());
+    ASSERT_TRUE(catalog.save(path));
+    Open({path}, {300, 200});
+    Click(ViewerWindow::FitWindow);
+    ASSERT_EQ(window_->Model().Zoom(), 33);
+    const QSize zoomed = window_->Model().ZoomedSize();
+    const QPoint at = window_->Model().Plan().destination.topLeft();
+    const QImage shown = Shown();
+
+    // The darkest view pixel over page column x (or row y) at page row y (or column x).
+    const auto darkestDown = [&](int x, int y) {
+        int darkest = 255;
+        for (int i = x * zoomed.width() / 900; i <= ((x + 1) * zoomed.width() - 1) / 900; ++i) {
+            darkest = std::min(darkest,
+                               qGray(shown.pixel(at.x() + i, at.y() + y * zoomed.height() / 600)));
+        }
+        return darkest;
+    };
+    const auto darkestAcross = [&](int x, int y) {
+        int darkest = 255;
+        for (int i = y * zoomed.height() / 600; i <= ((y + 1) * zoomed.height() - 1) / 600; ++i) {
+            darkest = std::min(darkest,
+                               qGray(shown.pixel(at.x() + x * zoomed.width() / 900, at.y() + i)));
+        }
+        return darkest;
+    };
+    constexpr int kGreyAtMost = 223;
+    for (const Frame& f : frames) {
+        const int right = f.left + kFrameWidth - 1;
+        const int bottom = f.top + kFrameHeight - 1;
+        const int middleX = f.left + kFrameWidth / 2;
+        const int middleY = f.top + kFrameHeight / 2;
+        EXPECT_LE(darkestDown(f.left, middleY), kGreyAtMost) << "left edge at " << f.left;
+        EXPECT_LE(darkestDown(right, middleY), kGreyAtMost) << "right edge at " << right;
+        EXPECT_LE(darkestAcross(middleX, f.top), kGreyAtMost) << "top edge at " << f.top;
+        EXPECT_LE(darkestAcross(middleX, bottom), kGreyAtMost) << "bottom edge at " << bottom;
+        EXPECT_EQ(darkestDown(middleX, middleY), 255) << "inside at " << middleX;
+    }
+}
+
+// Below 100% the page is painted from its reduced copy: repaints and drags reuse the one copy,
+// and the view shows the part of it at the scroll offsets.
+TEST_F(ViewerWindowTest, DraggingAReducedPageRepaintsFromOneCopy) {
+    QImage page(1500, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            page.setPixel(x, y, qRgb(x % 256, y % 256, (x / 7 + y / 5) % 256));
+        }
+    }
+    const QString path = QString::fromStdString((folder_ / "big.png").string());
+    ASSERT_TRUE(page.save(path));
+    Open({path}, {500, 400});
+    Click(ViewerWindow::ZoomOut);
+    Click(ViewerWindow::ZoomOut);
+    ASSERT_EQ(window_->Model().Zoom(), 50);
+    const QImage before = Shown();
+    const int reductions = window_->Shown().Reductions();
+    EXPECT_GE(reductions, 1);
+    Mouse(QEvent::MouseButtonPress, QPoint(300, 300), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, QPoint(180, 230), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, QPoint(180, 230), Qt::NoButton);
+    ASSERT_EQ(window_->Model().ScrollOffset(), QPoint(120, 70));
+    const QImage after = Shown();
+    EXPECT_EQ(window_->Shown().Reductions(), reductions);
+    const QImage& reduced = window_->Shown().ReducedFor(50, QSize(750, 600));
+    EXPECT_EQ(window_->Shown().Reductions(), reductions);
+    EXPECT_EQ(after.pixel(0, 0), reduced.pixel(120, 70));
+    EXPECT_EQ(after.pixel(0, 0), before.pixel(120, 70));
+    EXPECT_EQ(after.pixel(499, 399), reduced.pixel(619, 469));
 }
 
 TEST_F(ViewerWindowTest, ZoomAfterAFitGoesToTheNeighbouringStep) {
