@@ -65,8 +65,12 @@ std::optional<std::string> ExportFolder(std::string_view text, const std::string
     return folder;
 }
 
-std::optional<std::string> OpenExportFolder(std::string_view text, const ExportOptions& options,
-                                            ExportReport& report) {
+std::optional<std::string> OpenExportFolder(const CAlbum& album, std::string_view text,
+                                            const ExportOptions& options, ExportReport& report) {
+    if (album.PageCount() == 0) {
+        report.failures.push_back({{}, "the album has no pages to export"});
+        return std::nullopt;
+    }
     ExportFailure failure;
     auto folder = ExportFolder(text, ProgramFolderOf(options), failure);
     if (folder) {

@@ -31,16 +31,13 @@ CopyOutcome CopyToFolder(const std::string& targetFolder, std::string_view relat
 ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderText,
                                const ExportOptions& options) {
     ExportReport report;
-    const auto folder = OpenExportFolder(folderText, options, report);
+    const auto folder = OpenExportFolder(album, folderText, options, report);
     if (!folder) {
         return report;
     }
     const std::string images = *folder + "/image/";
     CreateSubfolder(images);
     CreateSubfolder(*folder + "/lang");
-    if (album.PageCount() == 0) {
-        return report;
-    }
     const bool completed =
         ExportPages(album, options, report, [&](PageRenderer& renderer, int index) {
             EncodedFile file;

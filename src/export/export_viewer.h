@@ -30,7 +30,7 @@ CopyOutcome CopyToFolder(const std::string& targetFolder, std::string_view relat
                          const std::string& programFolder, ExportFailure& failure);
 
 // Writes image/ with the pages, the viewer program and lang/ with its two language files. An
-// album without pages gets the two folders only.
+// album without pages is refused with nothing created.
 ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderText,
                                const ExportOptions& options = {});
 

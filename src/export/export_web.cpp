@@ -113,7 +113,7 @@ FileResult WriteHtmlFile(std::string_view title, std::string_view body, const st
 ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
                             const ExportOptions& options) {
     ExportReport report;
-    const auto folder = OpenExportFolder(folderText, options, report);
+    const auto folder = OpenExportFolder(album, folderText, options, report);
     if (!folder) {
         return report;
     }
@@ -122,9 +122,6 @@ ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
     CreateSubfolder(images);
 
     const int total = album.PageCount();
-    if (total == 0) {
-        return report;
-    }
     const auto writeHtml = [&](std::string_view body, const std::string& path) {
         if (const FileResult written = WriteHtmlFile(kWebTitle, body, path); !written) {
             report.failures.push_back({path, written.message()});

@@ -87,13 +87,6 @@ TEST_F(ViewerExportTest, FilesMissingBesideTheProgramAreLeftOut) {
               (std::vector<std::string>{"folivo", "image/00000000.jpg", "lang/folivo.tch"}));
 }
 
-TEST_F(ViewerExportTest, AnAlbumWithoutPagesGetsTheTwoFoldersOnly) {
-    EXPECT_TRUE(Export(CAlbum{}, (folder_ / "Trip").string()).ok());
-    EXPECT_TRUE(fs::is_directory(folder_ / "Trip/image"));
-    EXPECT_TRUE(fs::is_directory(folder_ / "Trip/lang"));
-    EXPECT_TRUE(FilesUnder(folder_ / "Trip").empty());
-}
-
 TEST_F(ViewerExportTest, AFolderInCapitalsKeepsItsNameAndTheCopiesAreLowerCase) {
     WriteBytes(program_ / "FOLIVO", "capital viewer");
     ExportFailure failure;
