@@ -7,21 +7,12 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace pagemoor {
-
-namespace {
-
-std::string FolderFailure(const std::string& folder, std::string_view what, int error) {
-    return "cannot " + std::string(what) + " folder " + folder + ": " + std::strerror(error);
-}
-
-}  // namespace
 
 std::optional<std::string> ExportFolder(std::string_view text, const std::string& programFolder,
                                         ExportFailure& failure) {

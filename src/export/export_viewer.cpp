@@ -36,8 +36,12 @@ ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderTex
         return report;
     }
     const std::string images = *folder + "/image/";
-    CreateSubfolder(images);
-    CreateSubfolder(*folder + "/lang");
+    for (const char* subfolder : {"image", "lang"}) {
+        if (ExportFailure failure; !CreateSubfolder(*folder + "/" + subfolder, failure)) {
+            report.failures.push_back(std::move(failure));
+            return report;
+        }
+    }
     const bool completed =
         ExportPages(album, options, report, [&](PageRenderer& renderer, int index) {
             EncodedFile file;

@@ -119,7 +119,10 @@ ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
     }
     const std::string root = *folder + "/";
     const std::string images = root + "image/";
-    CreateSubfolder(images);
+    if (ExportFailure failure; !CreateSubfolder(root + "image", failure)) {
+        report.failures.push_back(std::move(failure));
+        return report;
+    }
 
     const int total = album.PageCount();
     const auto writeHtml = [&](std::string_view body, const std::string& path) {

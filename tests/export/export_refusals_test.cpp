@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <linux/fs.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace pagemoor {
@@ -57,6 +61,95 @@ TEST_P(ExportRefusal, AnAlbumWithoutPagesIsRefusedBeforeAnythingIsCreated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, ExportRefusal, testing::Values(kPhotos, kWeb, kViewer),
+                         test::CaseName());
+
+// Sets or clears the immutable flag of a folder, which stops even root from adding to it; false
+// where the file system or the process's rights do not allow it.
+bool SetImmutable(const fs::path& folder, bool on) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// How the subfolder is kept from being created.
+enum class Blocker {
+    FileInTheWay,    // a file of the subfolder's name: mkdir fails for root too
+    ReadOnlyFolder,  // no write right, and the immutable flag where the test runs as root
+};
+
+struct SubfolderCase {
+    const char* name;
+    ExportKind kind;
+    const char* subfolder;
+    Blocker blocker;
+    const char* reason;  // the system's words, for a file in the way; any for a read-only folder
+};
+
+class SubfolderRefusal : public test::TempFolderTest,
+                         public testing::WithParamInterface<SubfolderCase> {
+protected:
+    void TearDown() override {
+        SetImmutable(folder_ / "out", false);
+        fs::permissions(folder_ / "out", fs::perms::owner_all, fs::perm_options::add);
+        TempFolderTest::TearDown();
+    }
+};
+
+// A subfolder the export needs that cannot be created is said once, with the reason, and
+// nothing more is written: no failure for every page meant for it.
+TEST_P(SubfolderRefusal, IsOneFailureAndNothingIsWritten) {
+    const SubfolderCase& c = GetParam();
+    const fs::path out = folder_ / "out";
+    fs::create_directories(out);
+    std::vector<std::string> before;
+    if (c.blocker == Blocker::FileInTheWay) {
+        test::WriteBytes(out / c.subfolder, "mine");
+        before = {c.subfolder};
+    } else {
+        fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec);
+        if (::access(out.c_str(), W_OK) == 0 && !SetImmutable(out, true)) {
+            GTEST_SKIP() << "this process can write into any folder here";
+        }
+    }
+    ExportOptions options;
+    options.programFolder = (folder_ / "program").string();
+    const ExportReport report = c.kind.run(test::BlankAlbum(3), out.string(), options);
+
+    EXPECT_FALSE(report.ok());
+    ASSERT_EQ(report.failures.size(), 1u);
+    const std::string subfolder = (out / c.subfolder).string();
+    EXPECT_EQ(report.failures[0].path, subfolder);
+    const std::string start = "cannot create folder " + subfolder + ": ";
+    EXPECT_EQ(report.failures[0].reason.substr(0, start.size()), start);
+    if (c.reason != nullptr) {
+        EXPECT_EQ(report.failures[0].reason, start + c.reason);
+    }
+    EXPECT_EQ(FilesUnder(out), before);
+    if (c.blocker == Blocker::FileInTheWay) {
+        EXPECT_EQ(test::ReadBytes(out / c.subfolder), "mine");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, SubfolderRefusal,
+                         testing::Values(SubfolderCase{"WebImageFileInTheWay", kWeb, "image",
+                                                       Blocker::FileInTheWay, "File exists"},
+                                         SubfolderCase{"WebReadOnlyFolder", kWeb, "image",
+                                                       Blocker::ReadOnlyFolder, nullptr},
+                                         SubfolderCase{"ViewerImageFileInTheWay", kViewer, "image",
+                                                       Blocker::FileInTheWay, "File exists"},
+                                         SubfolderCase{"ViewerLangFileInTheWay", kViewer, "lang",
+                                                       Blocker::FileInTheWay, "File exists"},
+                                         SubfolderCase{"ViewerReadOnlyFolder", kViewer, "image",
+                                                       Blocker::ReadOnlyFolder, nullptr}),
                          test::CaseName());
 
 }  // namespace
