@@ -9,12 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <linux/fs.h>
 #include <string>
-#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FilesUnder;
+using test::SetImmutable;
 
 struct ExportKind {
     const char* name;
@@ -62,23 +60,6 @@ TEST_P(ExportRefusal, AnAlbumWithoutPagesIsRefusedBeforeAnythingIsCreated) {
 
 INSTANTIATE_TEST_SUITE_P(Exports, ExportRefusal, testing::Values(kPhotos, kWeb, kViewer),
                          test::CaseName());
-
-// Sets or clears the immutable flag of a folder, which stops even root from adding to it; false
-// where the file system or the process's rights do not allow it.
-bool SetImmutable(const fs::path& folder, bool on) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) {
-        return false;
-    }
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
 
 // How the subfolder is kept from being created.
 enum class Blocker {
