@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the album reader. Besides not crashing, reading must settle: what the
-// writer makes of a read album reads back into an album that it writes identically.
+// writer makes of a read album is an album file, and reads back into an album that it writes
+// identically.
 
 #include "document/album_file.h"
 
@@ -15,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string written = pagemoor::AlbumText(album);
 
     pagemoor::CAlbum again;
-    pagemoor::AlbumReader(again).Read(written);
-    if (pagemoor::AlbumText(again) != written) {
+    pagemoor::AlbumReader reader(again);
+    reader.Read(written);
+    if (!reader.FoundAlbumSection() || pagemoor::AlbumText(again) != written) {
         std::abort();
     }
     return 0;

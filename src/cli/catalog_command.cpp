@@ -10,27 +10,24 @@ namespace {
 
 int RunCatalog(const Arguments& args, Context& context) {
     const std::string& in = args.positional[0];
-    const auto page = ParseIntList(args.positional[1], 1);
-    if (!page) {
-        return context.Usage("PAGE is the 1-based number of the first page to catalogue, not '" +
-                             args.positional[1] + "'");
+    PageNumber page;
+    if (const int status = ReadPageNumber("PAGE", args.positional[1], page, context);
+        status != kSuccess) {
+        return status;
     }
     AlbumSession session;
     if (const FileResult read = ReadAlbumFile(in, session.album); !read) {
         return context.Fail(read.message());
     }
-    const int count = session.album.PageCount();
-    const int number = (*page)[0];
-    if (number < 1 || number > count) {
-        return context.Fail("there is no page " + std::to_string(number) + " in " + in +
-                            ", which has " + std::to_string(count) +
-                            (count == 1 ? " page" : " pages"));
+    if (const int status = CheckPageInAlbum(page, session.album.PageCount(), in, context);
+        status != kSuccess) {
+        return status;
     }
     if (CatalogGridFor(session.album.paper).PerPage() <= 0) {
         return context.Fail("the paper of " + in +
                             " leaves no room between its margins for a single thumbnail");
     }
-    InsertCatalogPages(session, number - 1);
+    InsertCatalogPages(session, page.value - 1);
     const FileResult saved = AlbumWriter(session.album, args.positional[2]);
     return saved ? kSuccess : context.Fail(saved.message());
 }

@@ -2,7 +2,9 @@
 
 #include "cli/command.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <sstream>
 #include <utility>
 
@@ -21,7 +23,9 @@ void PrintHelp(std::ostream& out) {
             << command.description << '\n';
     }
     out << "Exit status: 0 on success, 1 when the work fails (the reason on stderr), 2 on wrong\n"
-        << "usage. A failed command leaves every existing file as it was.\n";
+        << "usage. A failed command leaves every existing file as it was. Page numbers (PAGE,\n"
+        << "--from, --to) count from 1: anything but a whole number of 1 or more is wrong usage,\n"
+        << "a page the album does not have is a failure.\n";
 }
 
 const Command* FindCommand(std::string_view name) {
@@ -162,6 +166,36 @@ std::optional<int> ParseNumberIn(std::string_view text, int first, int last) {
         return std::nullopt;
     }
     return (*values)[0];
+}
+
+int ReadPageNumber(std::string_view what, std::string_view text, PageNumber& page,
+                   Context& context) {
+    long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            value = 0;
+            break;
+        }
+        value = std::min<long long>(value * 10 + (c - '0'), INT_MAX);
+    }
+    if (value < 1) {
+        return context.Usage(std::string(what) + " takes a page number of 1 or more, not '" +
+                             std::string(text) + "'");
+    }
+    page = {static_cast<int>(value), std::string(text)};
+    return kSuccess;
+}
+
+int CheckPageInAlbum(const PageNumber& page, int pageCount, std::string_view albumPath,
+                     Context& context) {
+    if (page.value <= pageCount) {
+        return kSuccess;
+    }
+    const std::string pages = pageCount == 0   ? "no pages"
+                              : pageCount == 1 ? "1 page"
+                                               : std::to_string(pageCount) + " pages";
+    return context.Fail("there is no page " + page.text + " in " + std::string(albumPath) +
+                        ", which has " + pages);
 }
 
 int ReadPaperSize(const Arguments& args, std::optional<CSize>& size, Context& context) {

@@ -106,6 +106,22 @@ void NoteUndrawnPictures(Context& context, const std::vector<UndrawnPictures::En
 std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t count);
 // One whole number from first to last; nothing on any other text.
 std::optional<int> ParseNumberIn(std::string_view text, int first, int last);
+// A page number as given on the command line (PAGE, --from, --to). Every command holds it to
+// one rule: text that is not a whole number of 1 or more (a word, 0, a negative number) is wrong
+// usage; a page that the album does not have is a failure of the work.
+struct PageNumber {
+    int value = 0;     // 1 for the first page; a number too large for an int reads as INT_MAX
+    std::string text;  // as given, for messages
+};
+// Reads the page number given for `what` ("PAGE", "--from") into `page`; returns kSuccess, or
+// kUsage with the message reported.
+int ReadPageNumber(std::string_view what, std::string_view text, PageNumber& page,
+                   Context& context);
+// Whether the album of `pageCount` pages, read from `albumPath`, has the page; returns kSuccess,
+// or kFailure with the message, which says how many pages the album has, reported.
+int CheckPageInAlbum(const PageNumber& page, int pageCount, std::string_view albumPath,
+                     Context& context);
+
 // Reads --paper W,H, a paper size in hundredths of a millimetre, into `size` when it is given;
 // returns the usage status for a wrong value, kSuccess otherwise.
 int ReadPaperSize(const Arguments& args, std::optional<CSize>& size, Context& context);

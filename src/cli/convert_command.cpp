@@ -1,6 +1,6 @@
 #include "cli/command.h"
-#include "cli/picture_ops.h"
 #include "imaging/file_types.h"
+#include "imaging/picture_operations.h"
 #include "imaging/ximage.h"
 
 namespace pagemoor::cli {
@@ -18,12 +18,13 @@ int RunConvert(const Arguments& args, Context& context) {
     const std::vector<std::string> none;
     const std::vector<std::string>& ops = found == args.options.end() ? none : found->second;
 
-    // Wrong operation texts are usage errors, found before any work is done.
-    std::vector<PictureOp> parsed;
+    // Wrong operation texts, values the image editor's dialogs refuse among them, are usage
+    // errors, found before any work is done.
+    std::vector<OperationRequest> requests;
     for (const std::string& op : ops) {
-        parsed.push_back(ParsePictureOp(op));
-        if (!parsed.back().usage.empty()) {
-            return context.Usage("--op " + op + ": " + parsed.back().usage);
+        requests.push_back(ParsePictureOperation(op));
+        if (!requests.back().ok()) {
+            return context.Usage("--op " + op + ": " + requests.back().refusal);
         }
     }
 
@@ -33,16 +34,28 @@ int RunConvert(const Arguments& args, Context& context) {
     if (!image.Load(in, inFormat)) {
         return context.Fail(image.GetLastError());
     }
-    for (std::size_t i = 0; i < ops.size(); ++i) {
-        if (!parsed[i].apply(image)) {
-            const std::string& op = ops[i];
-            return context.Fail(op.substr(0, op.find('=')) + ": " + image.GetLastError());
+    for (const OperationRequest& request : requests) {
+        if (!request.operation->run(image, request.values)) {
+            return context.Fail(std::string(request.operation->name) + ": " + image.GetLastError());
         }
     }
     if (!image.Save(out, outFormat)) {
         return context.Fail(out + ": " + image.GetLastError());
     }
     return kSuccess;
+}
+
+// The operations with their value forms: "mirror, ..., repair=RADIUS,ITERATIONS,SPACE, ...".
+std::string OperationList() {
+    std::string list;
+    for (const PictureOperation& operation : PictureOperations()) {
+        list += list.empty() ? "" : ", ";
+        list += operation.name;
+        if (!operation.parameters.empty()) {
+            list += "=" + ValueForm(operation);
+        }
+    }
+    return list;
 }
 
 }  // namespace
@@ -52,7 +65,10 @@ Command ConvertCommand() {
             "IN OUT [--op OP]...",
             "      Loads IN, applies each operation in the order given and saves OUT; both\n"
             "      formats follow the names' extensions. Operations:\n      " +
-                PictureOpsHelp() + ".\n",
+                OperationList() +
+                ".\n"
+                "      Values the image editor's dialogs refuse are refused in their words, e.g.\n"
+                "      repair's RADIUS outside 0 to 0.25 or ITERATIONS outside 1 to 50.\n",
             {{"--op", true}},
             2,
             2,

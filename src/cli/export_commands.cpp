@@ -73,8 +73,8 @@ int RunExportViewer(const Arguments& args, Context& context) {
 
 constexpr const char* kFolderRule =
     "      DIR is created when only its last level is missing; an empty DIR means the Export\n"
-    "      folder beside the program. Files of the same names are replaced, nothing else in\n"
-    "      DIR is touched, and the folder written is printed.\n";
+    "      folder beside the program. Files of the same names are replaced, and the folder\n"
+    "      written is printed.\n";
 
 }  // namespace
 
@@ -113,7 +113,8 @@ Command ExportViewerCommand() {
         "ALBUM.abm DIR",
         std::string("      Writes a folder for the viewer: the pages as DIR/image/00000000.jpg,\n"
                     "      00000001.jpg, ..., the viewer program folivo and its language files\n"
-                    "      in DIR/lang.\n") +
+                    "      in DIR/lang. Once every page is written, the page pictures of an\n"
+                    "      earlier, longer export are removed from DIR/image.\n") +
             kFolderRule,
         {},
         2,

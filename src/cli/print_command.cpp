@@ -4,7 +4,6 @@
 #include "render/picture_cache.h"
 #include "render/print.h"
 
-#include <climits>
 #include <optional>
 #include <string>
 
@@ -16,23 +15,19 @@ constexpr int kPdfDpi = 300;
 
 int RunPrint(const Arguments& args, Context& context) {
     PrintOptions options;
-    std::optional<int> from;
-    std::optional<int> to;
-    if (const std::string* value = args.Last("--from")) {
-        from = ParseNumberIn(*value, 1, INT_MAX);
-        if (!from) {
-            return context.Usage("--from takes a page number of 1 or more");
+    std::optional<PageNumber> from;
+    std::optional<PageNumber> to;
+    for (auto [option, number] : {std::pair{"--from", &from}, std::pair{"--to", &to}}) {
+        if (const std::string* value = args.Last(option)) {
+            number->emplace();
+            if (const int status = ReadPageNumber(option, *value, **number, context);
+                status != kSuccess) {
+                return status;
+            }
         }
     }
-    if (const std::string* value = args.Last("--to")) {
-        to = ParseNumberIn(*value, 1, INT_MAX);
-        if (!to) {
-            return context.Usage("--to takes a page number of 1 or more");
-        }
-    }
-    if (from && to && *from > *to) {
-        return context.Usage("--from " + std::to_string(*from) + " comes after --to " +
-                             std::to_string(*to));
+    if (from && to && from->value > to->value) {
+        return context.Usage("--from " + from->text + " comes after --to " + to->text);
     }
     if (const std::string* value = args.Last("--copies")) {
         const auto copies = ParseNumberIn(*value, 1, kMaxCopies);
@@ -58,16 +53,16 @@ int RunPrint(const Arguments& args, Context& context) {
     if (count == 0) {
         return context.Fail(albumPath + " has no pages to print");
     }
-    const std::string pages = std::to_string(count) + (count == 1 ? " page" : " pages");
-    if (from && *from > count) {
-        return context.Usage("--from " + std::to_string(*from) + ": " + albumPath + " has " +
-                             pages);
+    for (const std::optional<PageNumber>& number : {from, to}) {
+        if (number) {
+            if (const int status = CheckPageInAlbum(*number, count, albumPath, context);
+                status != kSuccess) {
+                return status;
+            }
+        }
     }
-    if (to && *to > count) {
-        return context.Usage("--to " + std::to_string(*to) + ": " + albumPath + " has " + pages);
-    }
-    options.first = from.value_or(1);
-    options.last = to.value_or(count);
+    options.first = from ? from->value : 1;
+    options.last = to ? to->value : count;
 
     options.cache = &PictureCache::Shared();
     ProgressLine progress(context.err(), "printing page");

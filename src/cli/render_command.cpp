@@ -8,10 +8,8 @@
 #include "render/page_renderer.h"
 #include "render/picture_cache.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 
 namespace pagemoor::cli {
 namespace {
@@ -24,9 +22,10 @@ constexpr float kMaxZoom = 16.0f;
 int RunRender(const Arguments& args, Context& context) {
     const std::string& albumPath = args.positional[0];
     const std::string& out = args.positional[2];
-    const std::optional<int> number = ParseNumberIn(args.positional[1], 1, INT_MAX);
-    if (!number) {
-        return context.Usage("PAGE must be a page number: 1 for the first page");
+    PageNumber number;
+    if (const int status = ReadPageNumber("PAGE", args.positional[1], number, context);
+        status != kSuccess) {
+        return status;
     }
     ImageFormat format = ImageFormat::Unknown;
     if (!FormatFromExtension(out, format) || format == ImageFormat::Ico ||
@@ -48,10 +47,9 @@ int RunRender(const Arguments& args, Context& context) {
     if (const FileResult read = ReadAlbumFile(albumPath, album); !read) {
         return context.Fail(read.message());
     }
-    if (*number > album.PageCount()) {
-        return context.Fail(albumPath + " has " + std::to_string(album.PageCount()) +
-                            (album.PageCount() == 1 ? " page" : " pages") + ", not " +
-                            std::to_string(*number));
+    if (const int status = CheckPageInAlbum(number, album.PageCount(), albumPath, context);
+        status != kSuccess) {
+        return status;
     }
     const CSize page = PagePixelSizeOnScreen(album.paper);
     const int width = ScaleToDevice(page.cx, zoom);
@@ -62,7 +60,7 @@ int RunRender(const Arguments& args, Context& context) {
     UndrawnPictures undrawn;
     PageRenderer renderer(album, nullptr, &PictureCache::Shared(), &undrawn);
     const QImage bitmap =
-        renderer.RenderPageImage(album.PageAt(*number - 1), zoom, args.Has("--guides"));
+        renderer.RenderPageImage(album.PageAt(number.value - 1), zoom, args.Has("--guides"));
     NoteUndrawnPictures(context, undrawn.Entries());
     if (bitmap.isNull()) {
         return context.Fail("a page of " + std::to_string(width) + " x " + std::to_string(height) +

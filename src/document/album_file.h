@@ -53,6 +53,11 @@ public:
     // The whole of `bytes`, then Finish.
     void Read(std::string_view bytes);
 
+    // Whether an album, paper or page section has been opened so far (a line Object=Album,
+    // Object=Paper or Object=Page, matched as every section line is). Bytes without one are not
+    // an album file, whatever else they hold: a picture, a text, nothing at all.
+    bool FoundAlbumSection() const;
+
 private:
     struct State;
     std::unique_ptr<State> state_;
@@ -63,9 +68,11 @@ private:
 std::string AlbumFolderOf(const std::filesystem::path& albumFile);
 
 // Opens and reads an album file into `album` (see AlbumReader), whose folder becomes the file's.
-// Fails, with a message, when the path is not a readable regular file or a read error occurs; the
-// album may then hold the part read so far, so callers read into a fresh album and keep the current
-// one on failure.
+// Fails, with a message, when the path is not a readable regular file, a read error occurs or the
+// file holds no album, paper or page section ("not an album file": an empty file, a picture given
+// by mistake); the album may then hold the part read so far, so callers read into a fresh album
+// and keep the current one on failure. Damaged lines inside an album are read as AlbumReader
+// reads them.
 FileResult ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
                          const AppendPageFn& appendPage = {});
 

@@ -171,6 +171,7 @@ struct AlbumReader::State {
     bool pendingCr = false;
 
     Section section = Section::None;
+    bool foundAlbumSection = false;
     CAlbumPage* page = nullptr;
     CImageObject* image = nullptr;
     CTextObject* text = nullptr;
@@ -279,6 +280,8 @@ struct AlbumReader::State {
 
     void OpenSection(const std::string& kind) {
         section = SectionFromValue(kind);
+        foundAlbumSection = foundAlbumSection || section == Section::Album ||
+                            section == Section::Paper || section == Section::Page;
         switch (section) {
         case Section::Page:
             page = appendPage ? appendPage(album) : album.AppendPage();
@@ -344,6 +347,10 @@ void AlbumReader::Read(std::string_view bytes) {
     Finish();
 }
 
+bool AlbumReader::FoundAlbumSection() const {
+    return state_->foundAlbumSection;
+}
+
 std::string AlbumFolderOf(const std::filesystem::path& albumFile) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(albumFile, error);
@@ -385,6 +392,9 @@ FileResult ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
         return fail(errno != 0 ? errno : EIO);
     }
     reader.Finish();
+    if (!reader.FoundAlbumSection()) {
+        return FileResult::Failure("cannot read " + path.string() + ": not an album file");
+    }
     album.folder = AlbumFolderOf(path);
     return {};
 }

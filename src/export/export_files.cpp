@@ -54,8 +54,21 @@ std::string ProgramFolderOf(const ExportOptions& options) {
                                          : options.programFolder;
 }
 
-void CreateSubfolder(const std::string& folder) {
-    ::mkdir(folder.c_str(), 0777);
+std::string FolderFailure(const std::string& folder, std::string_view what, int error) {
+    return "cannot " + std::string(what) + " folder " + folder + ": " + std::strerror(error);
+}
+
+bool CreateSubfolder(const std::string& folder, ExportFailure& failure) {
+    if (::mkdir(folder.c_str(), 0777) == 0) {
+        return true;
+    }
+    const int error = errno;
+    struct stat info {};
+    if (error == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return true;
+    }
+    failure = {folder, FolderFailure(folder, "create", error)};
+    return false;
 }
 
 }  // namespace pagemoor

@@ -6,6 +6,7 @@
 #include "export/export_run.h"
 
 #include <string>
+#include <string_view>
 
 namespace pagemoor {
 
@@ -22,8 +23,12 @@ CopyOutcome CopyFileReplacing(const std::string& source, const std::string& dest
 // beside the running program.
 std::string ProgramFolderOf(const ExportOptions& options);
 
-// Creates the folder when it is missing; an existing one is fine. Whatever goes wrong shows up
-// as the files that cannot be written into it.
-void CreateSubfolder(const std::string& folder);
+// "cannot <what> folder <folder>: <the system's words for the error number>".
+std::string FolderFailure(const std::string& folder, std::string_view what, int error);
+
+// Creates the folder when it is missing; an existing folder is fine. When it can be neither
+// (no right to create it, a file of that name in the way), returns false with the reason in
+// `failure`, so that the export says so once instead of failing on every file meant for it.
+bool CreateSubfolder(const std::string& folder, ExportFailure& failure);
 
 }  // namespace pagemoor

@@ -7,21 +7,12 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace pagemoor {
-
-namespace {
-
-std::string FolderFailure(const std::string& folder, std::string_view what, int error) {
-    return "cannot " + std::string(what) + " folder " + folder + ": " + std::strerror(error);
-}
-
-}  // namespace
 
 std::optional<std::string> ExportFolder(std::string_view text, const std::string& programFolder,
                                         ExportFailure& failure) {
@@ -65,8 +56,12 @@ std::optional<std::string> ExportFolder(std::string_view text, const std::string
     return folder;
 }
 
-std::optional<std::string> OpenExportFolder(std::string_view text, const ExportOptions& options,
-                                            ExportReport& report) {
+std::optional<std::string> OpenExportFolder(const CAlbum& album, std::string_view text,
+                                            const ExportOptions& options, ExportReport& report) {
+    if (album.PageCount() == 0) {
+        report.failures.push_back({{}, "the album has no pages to export"});
+        return std::nullopt;
+    }
     ExportFailure failure;
     auto folder = ExportFolder(text, ProgramFolderOf(options), failure);
     if (folder) {

@@ -2,6 +2,7 @@
 
 // The folder an export writes into, from the text of an export dialog's folder field.
 
+#include "document/album.h"
 #include "export/export_run.h"
 
 #include <optional>
@@ -20,8 +21,9 @@ std::optional<std::string> ExportFolder(std::string_view text, const std::string
                                         ExportFailure& failure);
 
 // The start of every export: the folder of the text for the options' program folder, noted in
-// the report, or nothing with the reason among the report's failures.
-std::optional<std::string> OpenExportFolder(std::string_view text, const ExportOptions& options,
-                                            ExportReport& report);
+// the report, or nothing with the reason among the report's failures. An album without pages
+// has nothing to export: it is refused before any folder is entered or created.
+std::optional<std::string> OpenExportFolder(const CAlbum& album, std::string_view text,
+                                            const ExportOptions& options, ExportReport& report);
 
 }  // namespace pagemoor

@@ -9,7 +9,7 @@ namespace pagemoor {
 ExportReport ExportPhotos(const CAlbum& album, const PhotoExportChoices& choices,
                           const ExportOptions& options) {
     ExportReport report;
-    const auto folder = OpenExportFolder(choices.folder, options, report);
+    const auto folder = OpenExportFolder(album, choices.folder, options, report);
     if (!folder) {
         return report;
     }

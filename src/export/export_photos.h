@@ -19,7 +19,8 @@ struct PhotoExportChoices {
 };
 
 // Writes Format("%s/%s%d.%s", folder, name, i, extension) for every page i, overwriting files
-// of those names and touching nothing else.
+// of those names and touching nothing else. An album without pages is refused with nothing
+// created.
 ExportReport ExportPhotos(const CAlbum& album, const PhotoExportChoices& choices,
                           const ExportOptions& options = {});
 

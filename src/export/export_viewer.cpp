@@ -6,8 +6,68 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace pagemoor {
+
+namespace {
+
+// The page index of a file the export names itself: eight digits and ".jpg", exactly as
+// ViewerPageName writes them; nothing for every other name.
+std::optional<int> ViewerPageIndex(std::string_view name) {
+    constexpr std::size_t kDigits = 8;
+    if (name.size() != kDigits + 4 || name.substr(kDigits) != ".jpg") {
+        return std::nullopt;
+    }
+    int index = 0;
+    for (const char c : name.substr(0, kDigits)) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        index = index * 10 + (c - '0');
+    }
+    if (ViewerPageName(index) != name) {
+        return std::nullopt;
+    }
+    return index;
+}
+
+// Removes from the image folder the page pictures of an earlier, longer export: the regular
+// files named as this export names its pages whose index is the page count or more. The viewer
+// lists every picture of the folder, so they would show as pages after this album's last.
+// Other names, folders and links are not the export's own and stay.
+void RemoveLaterPages(const std::string& images, int pageCount,
+                      std::vector<ExportFailure>& failures) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<std::string> stale;
+    for (fs::directory_iterator it(images, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<int> index = ViewerPageIndex(name);
+        std::error_code statusError;
+        if (index && *index >= pageCount &&
+            it->symlink_status(statusError).type() == fs::file_type::regular) {
+            stale.push_back(images + "/" + name);
+        }
+    }
+    if (error) {
+        failures.push_back({images, "cannot list folder " + images + ": " + error.message()});
+        return;
+    }
+    for (const std::string& path : stale) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            failures.push_back({path, "cannot remove " + path + ": " + std::strerror(errno)});
+        }
+    }
+}
+
+}  // namespace
 
 std::string ViewerPageName(int index) {
     std::string digits = std::to_string(index);
@@ -31,16 +91,18 @@ CopyOutcome CopyToFolder(const std::string& targetFolder, std::string_view relat
 ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderText,
                                const ExportOptions& options) {
     ExportReport report;
-    const auto folder = OpenExportFolder(folderText, options, report);
+    const auto folder = OpenExportFolder(album, folderText, options, report);
     if (!folder) {
         return report;
     }
     const std::string images = *folder + "/image/";
-    CreateSubfolder(images);
-    CreateSubfolder(*folder + "/lang");
-    if (album.PageCount() == 0) {
-        return report;
+    for (const char* subfolder : {"image", "lang"}) {
+        if (ExportFailure failure; !CreateSubfolder(*folder + "/" + subfolder, failure)) {
+            report.failures.push_back(std::move(failure));
+            return report;
+        }
     }
+    const std::size_t failuresBefore = report.failures.size();
     const bool completed =
         ExportPages(album, options, report, [&](PageRenderer& renderer, int index) {
             EncodedFile file;
@@ -51,6 +113,13 @@ ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderTex
         });
     if (!completed) {
         return report;
+    }
+    // Later pages of an earlier export go only once every page of this one is in place. After a
+    // stop or a page that could not be written the folder is a mix of old and new pages anyway,
+    // which the report says; removing files then would only lose more when the export was
+    // stopped because the folder was the wrong one. The next complete export removes them.
+    if (report.failures.size() == failuresBefore) {
+        RemoveLaterPages(*folder + "/image", album.PageCount(), report.failures);
     }
 
     // The viewer and its language files. One that is missing beside this program is left out:

@@ -30,7 +30,10 @@ CopyOutcome CopyToFolder(const std::string& targetFolder, std::string_view relat
                          const std::string& programFolder, ExportFailure& failure);
 
 // Writes image/ with the pages, the viewer program and lang/ with its two language files. An
-// album without pages gets the two folders only.
+// album without pages is refused with nothing created. Once every page is written, the page
+// pictures of an earlier, longer export are removed from image/ (only regular files named as
+// ViewerPageName names pages, from the album's page count on), so the viewer shows this album's
+// pages only; a stopped export, or one with a page that could not be written, removes nothing.
 ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderText,
                                const ExportOptions& options = {});
 

@@ -113,18 +113,18 @@ FileResult WriteHtmlFile(std::string_view title, std::string_view body, const st
 ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
                             const ExportOptions& options) {
     ExportReport report;
-    const auto folder = OpenExportFolder(folderText, options, report);
+    const auto folder = OpenExportFolder(album, folderText, options, report);
     if (!folder) {
         return report;
     }
     const std::string root = *folder + "/";
     const std::string images = root + "image/";
-    CreateSubfolder(images);
-
-    const int total = album.PageCount();
-    if (total == 0) {
+    if (ExportFailure failure; !CreateSubfolder(root + "image", failure)) {
+        report.failures.push_back(std::move(failure));
         return report;
     }
+
+    const int total = album.PageCount();
     const auto writeHtml = [&](std::string_view body, const std::string& path) {
         if (const FileResult written = WriteHtmlFile(kWebTitle, body, path); !written) {
             report.failures.push_back({path, written.message()});

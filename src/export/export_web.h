@@ -42,7 +42,7 @@ std::string HtmlDocument(std::string_view title, std::string_view body);
 FileResult WriteHtmlFile(std::string_view title, std::string_view body, const std::string& path);
 
 // Writes image/, the page files, the index files and the navigation pictures into the folder.
-// An album without pages gets the folder and image/ only.
+// An album without pages is refused with nothing created.
 ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
                             const ExportOptions& options = {});
 

@@ -245,10 +245,8 @@ TEST_P(CatalogFailures, WriteNothing) {
 INSTANTIATE_TEST_SUITE_P(
     AlbumCommands, CatalogFailures,
     testing::Values(CatalogFailure{"PageNotANumber", "three.abm", "two", 2,
-                                   "PAGE is the 1-based number"},
-                    CatalogFailure{"PageZero", "three.abm", "0", 1, "there is no page 0 in "},
+                                   "PAGE takes a page number of 1 or more"},
                     CatalogFailure{"PagePastTheEnd", "three.abm", "4", 1, "there is no page 4 in "},
-                    CatalogFailure{"PageNegative", "three.abm", "-1", 1, "which has 3 pages"},
                     CatalogFailure{"MissingAlbum", "missing.abm", "1", 1, "cannot read "},
                     CatalogFailure{"NoRoomForAThumbnail", "tight.abm", "1", 1, "leaves no room"}),
     test::CaseName());

@@ -5,6 +5,7 @@
 #include "support/files.h"
 #include "support/pictures.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -84,6 +85,37 @@ TEST_F(Cli, CommandsThatDoNotDrawStartNoGuiApplication) {
     }
 }
 
+// A photo or an empty file given where an album belongs is refused by every command that reads
+// albums, and nothing is written: no empty album, no empty export folder.
+TEST_F(Cli, EveryCommandRefusesAFileThatIsNotAnAlbumAndWritesNothing) {
+    CxImage photo =
+        test::MakePicture(64, 48, 24, [](int x, int y) { return test::Rgb(x * 4, y * 5, 90); });
+    ASSERT_TRUE(photo.Save(Path("fake.abm"), ImageFormat::Jpg)) << photo.GetLastError();
+    test::WriteBytes(Path("empty.abm"), "");
+    for (const char* album : {"fake.abm", "empty.abm"}) {
+        const QString in = folder_.filePath(album);
+        const std::vector<QStringList> commands = {
+            {"resave", in, folder_.filePath("out.abm")},
+            {"render", in, "1", folder_.filePath("out.png")},
+            {"catalog", in, "1", folder_.filePath("out.abm")},
+            {"export-photos", in, folder_.filePath("out")},
+            {"export-web", in, folder_.filePath("out")},
+            {"export-viewer", in, folder_.filePath("out")},
+            {"print", in, folder_.filePath("out.pdf")},
+        };
+        for (const QStringList& args : commands) {
+            const Outcome outcome = RunProgram(args);
+            EXPECT_EQ(outcome.status, 1) << args.join(' ').toStdString();
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(outcome.err,
+                      "pagemoor-cli: cannot read " + in.toStdString() + ": not an album file\n");
+            EXPECT_EQ(QDir(folder_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                      (QStringList{"empty.abm", "fake.abm"}))
+                << args.join(' ').toStdString();
+        }
+    }
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -132,7 +164,8 @@ TEST_F(Cli, FailuresExitWithOneAndLeaveFilesAlone) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err.rfind("pagemoor-cli: cannot save ", 0), 0u) << outcome.err;
 
-    outcome = RunProgram({"resave", folder_.filePath("keep.abm"), folder_.path()});
+    test::WriteBytes(Path("album.abm"), test::Lines(test::kBlankAlbumLines));
+    outcome = RunProgram({"resave", folder_.filePath("album.abm"), folder_.path()});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("Is a directory"), std::string::npos) << outcome.err;
 

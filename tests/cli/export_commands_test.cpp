@@ -114,6 +114,18 @@ INSTANTIATE_TEST_SUITE_P(
             "ParentMissingWeb", {"export-web", "@/New/Sub"}, 1, "No such file or directory"}),
     test::CaseName());
 
+TEST_F(ExportCommands, AnAlbumWithoutPagesIsRefusedWithNothingCreated) {
+    ASSERT_TRUE(AlbumWriter(CAlbum{}, folder_ / "empty.abm"));
+    for (const char* command : {"export-photos", "export-web", "export-viewer"}) {
+        const cli::Outcome outcome =
+            cli::RunOnSmallScreen({command, Path("empty.abm"), Path("out")});
+        EXPECT_EQ(outcome.status, 1) << command;
+        EXPECT_EQ(outcome.out, "") << command;
+        EXPECT_EQ(outcome.err, "pagemoor-cli: the album has no pages to export\n") << command;
+        EXPECT_FALSE(fs::exists(folder_ / "out")) << command;
+    }
+}
+
 TEST_F(ExportCommands, AnAlbumThatCannotBeReadFails) {
     const cli::Outcome outcome = cli::RunInProcess(
         {"export-web", (folder_ / "none.abm").string(), (folder_ / "site").string()});

@@ -89,7 +89,7 @@ TEST_F(PictureCommands, ConvertFailuresLeaveTheTargetAlone) {
         {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "twirl"}, 2, "unknown operation"},
         {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "rotate"}, 2, "rotate needs a value"},
         {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "crop=1,2"}, 2, "crop takes"},
-        {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "resample=-1"}, 2, "resample takes"},
+        {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "resample=-1"}, 2, "greater than 0"},
         {{"convert", Q("in.bmp"), Q("keep.txt")}, 2, "picture type"},
         {{"convert", Q("missing.bmp"), Q("keep.png")}, 1, "cannot open"},
         {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "crop=9,9,12,12"}, 1, "crop"},
@@ -243,32 +243,51 @@ TEST_F(PictureCommands, EveryOperationRunsTheEditorsCommand) {
     }
 }
 
+// Values the image editor's dialogs refuse are usage errors, refused in the dialogs' words
+// before the picture is read.
 TEST_F(PictureCommands, OperationValuesOutsideTheEditorsRangesAreUsageErrors) {
     ASSERT_TRUE(test::Magick("-size 4x4 gradient: -type TrueColor bmp3:" + S("in.bmp")));
-    for (const char* op : {"dither=2",
-                           "decrease-bpp=3",
-                           "decrease-bpp=8,fancy",
-                           "decrease-bpp=8,diffuse,diffuse",
-                           "increase-bpp=1",
-                           "threshold=256",
-                           "colorize=1",
-                           "colorize=1,256",
-                           "shift-rgb=1,2",
-                           "gamma=x",
-                           "light=1",
-                           "noise=",
-                           "median=0",
-                           "erode=65",
-                           "repair=0.25,0,0",
-                           "repair=0.25,51,0",
-                           "repair=0.25,2,5",
-                           "combine=a.png,b.png,0",
-                           "combine=a,b,c,x",
-                           "grayscale=1",
-                           "blur=3"}) {
-        const Outcome outcome = RunProgram({"convert", Q("in.bmp"), Q("out.bmp"), "--op", op});
-        EXPECT_EQ(outcome.status, 2) << op << ": " << outcome.err;
-        EXPECT_FALSE(std::filesystem::exists(folder_ / "out.bmp")) << op;
+    const struct {
+        const char* op;
+        const char* refusal;
+    } cases[] = {
+        {"repair=2,3,0", "radius: Please enter a number between 0 and 0.25."},
+        {"repair=0.26,2,0", "radius: Please enter a number between 0 and 0.25."},
+        {"repair=-0.25,2,0", "radius: Please enter a number between 0 and 0.25."},
+        {"repair=x,2,0", "radius: Please enter a number."},
+        {"repair=0.25,0,0", "iterations: Please enter an integer between 1 and 50."},
+        {"repair=0.25,51,0", "iterations: Please enter an integer between 1 and 50."},
+        {"repair=0.25,2.5,0", "iterations: Please enter an integer."},
+        {"repair=0.25,2,5", "colour space: Please enter an integer between 0 and 4."},
+        {"threshold=256", "level: Please enter an integer between 0 and 255."},
+        {"colorize=1,256", "saturation: Please enter an integer between 0 and 255."},
+        {"shift-rgb=1,2,x", "blue: Please enter an integer."},
+        {"gamma=x", "correction: Please enter a number."},
+        {"rotate=nan", "angle: Please enter a number."},
+        {"resample=-1", "factor: Please enter a number greater than 0."},
+        {"dither=2", "method: Please enter an integer between 0 and 1."},
+        {"decrease-bpp=3", "bits: Please enter 1, 4 or 8."},
+        {"increase-bpp=1", "bits: Please enter 4, 8 or 24."},
+        {"light=1,x", "contrast: Please enter an integer."},
+        {"noise=", "level: Please enter an integer."},
+        {"median=0", "size: Please enter an integer between 1 and 64."},
+        {"erode=65", "size: Please enter an integer between 1 and 64."},
+        {"crop=0,0,x,4", "right: Please enter an integer."},
+        {"combine=a.png,,c.png,0", "green source: Please select files."},
+        {"combine=a.png,b.png,c.png,9", "colour space: Please enter an integer between 0 and 4."},
+        {"decrease-bpp=8,fancy", "decrease-bpp takes 1|4|8[,diffuse][,optimized]"},
+        {"decrease-bpp=8,diffuse,diffuse", "decrease-bpp takes 1|4|8[,diffuse][,optimized]"},
+        {"colorize=1", "colorize takes HUE,SAT"},
+        {"combine=a.png,b.png,0", "combine takes R,G,B[,A],SPACE"},
+        {"grayscale=1", "grayscale takes no value"},
+        {"blur=3", "blur takes no value"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunProgram({"convert", Q("in.bmp"), Q("out.bmp"), "--op", c.op});
+        EXPECT_EQ(outcome.status, 2) << c.op << ": " << outcome.err;
+        EXPECT_EQ(outcome.err, std::string("pagemoor-cli: --op ") + c.op + ": " + c.refusal +
+                                   "\nTry 'pagemoor-cli --help' for more information.\n");
+        EXPECT_FALSE(std::filesystem::exists(folder_ / "out.bmp")) << c.op;
     }
 }
 

@@ -180,8 +180,6 @@ INSTANTIATE_TEST_SUITE_P(
         PrintUsageCase{"FromWord", {"--from", "two"}, "--from takes a page number"},
         PrintUsageCase{"ToNegative", {"--to=-1"}, "--to takes a page number of 1 or more"},
         PrintUsageCase{"FromAfterTo", {"--from", "3", "--to", "2"}, "--from 3 comes after --to 2"},
-        PrintUsageCase{"FromPastTheAlbum", {"--from", "4"}, "--from 4: "},
-        PrintUsageCase{"ToPastTheAlbum", {"--from", "1", "--to", "4"}, "has 3 pages"},
         PrintUsageCase{
             "NoCopies", {"--copies", "0"}, "--copies takes a whole number from 1 to 999"},
         PrintUsageCase{"TooManyCopies", {"--copies", "1000"}, "--copies takes a whole number"},

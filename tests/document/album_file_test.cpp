@@ -406,5 +406,73 @@ TEST_F(AlbumFileOnDisk, UnreadableSourcesFailWithAMessage) {
     EXPECT_EQ(album.PageCount(), 0);
 }
 
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(random());
+    }
+    return bytes;
+}
+
+// The start of a JPEG photo (JFIF header, quantisation table marker) and then its scrambled data.
+std::string JpegLikeBytes() {
+    return std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+                       "\xFF\xDB\x00\x43\x00",
+                       25) +
+           RandomBytes(8192, 7) + "\xFF\xD9";
+}
+
+struct AlbumOrNotCase {
+    const char* name;
+    std::string bytes;
+    int pages;  // -1: not an album
+};
+
+class AlbumOrNot : public test::TempFolderTest,
+                   public testing::WithParamInterface<AlbumOrNotCase> {};
+
+// A file is an album when an album, paper or page section appears in it, however damaged the
+// rest is; anything else is refused before it can pass for an empty album.
+TEST_P(AlbumOrNot, OnlyAFileWithAnAlbumPaperOrPageSectionIsAnAlbum) {
+    const AlbumOrNotCase& c = GetParam();
+    const fs::path path = folder_ / "given.abm";
+    test::WriteBytes(path, c.bytes);
+    CAlbum album;
+    const FileResult read = ReadAlbumFile(path, album);
+    CAlbum streamed;
+    AlbumReader reader(streamed);
+    reader.Read(c.bytes);
+    if (c.pages < 0) {
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.message(), "cannot read " + path.string() + ": not an album file");
+        EXPECT_FALSE(reader.FoundAlbumSection());
+    } else {
+        EXPECT_TRUE(read) << read.message();
+        EXPECT_EQ(album.PageCount(), c.pages);
+        EXPECT_TRUE(reader.FoundAlbumSection());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AlbumOrNot,
+    testing::Values(
+        AlbumOrNotCase{"JpegPhoto", JpegLikeBytes(), -1},
+        AlbumOrNotCase{"RandomBytes", RandomBytes(64 * 1024, 3), -1},
+        AlbumOrNotCase{"EmptyFile", "", -1},
+        AlbumOrNotCase{"TextWithEqualsSigns", "Shopping list\r\neggs=6\r\nflour=1kg\r\n", -1},
+        AlbumOrNotCase{"OnlySectionsThatAreNoAlbums",
+                       "Object=Image\r\nPath=a.jpg\r\nObject=Photo\r\nObject=Thumb\r\n", -1},
+        AlbumOrNotCase{"PageWithAHiddenByte", std::string("Object=Page\0\r\n", 14), -1},
+        AlbumOrNotCase{"OnlyAPaperSection", "Object=Paper\r\nSize.cx=14800\r\n", 0},
+        AlbumOrNotCase{"OnlyAnAlbumSection", "Object=Album\n", 0},
+        AlbumOrNotCase{"PageInCapitalsWithBlanks", " OBJECT = PAGE \n", 1},
+        AlbumOrNotCase{"DamagedAlbumWithAPage",
+                       RandomBytes(4096, 5) + "\r\nObject=Page\r\nBgImg=paper.jpg\r\n" +
+                           RandomBytes(4096, 6),
+                       1},
+        AlbumOrNotCase{"AlbumCutShort", Lines(kTwoPageAlbumLines).substr(0, 300), 1}),
+    test::CaseName());
+
 }  // namespace
 }  // namespace pagemoor

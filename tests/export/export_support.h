@@ -10,9 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
 #include <string>
 #include <string_view>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace pagemoor::test {
@@ -54,6 +58,24 @@ inline std::vector<std::string> FilesUnder(const std::filesystem::path& folder) 
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Sets or clears the immutable flag of a file or folder: no one, root included, can then remove
+// or replace the file, or add to or remove from the folder. False where the file system or the
+// process's rights do not allow the flag.
+inline bool SetImmutable(const std::filesystem::path& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }
 
 // The text with every line feed preceded by a carriage return, as the HTML files are written.

@@ -1,10 +1,13 @@
 #include "export/export_support.h"
 #include "export/export_viewer.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pagemoor {
 namespace {
@@ -68,15 +71,100 @@ TEST_F(ViewerExportTest, ThreePagesGiveTheViewerFolder) {
     }
 }
 
-TEST_F(ViewerExportTest, ExportingAgainReplacesPagesAndLeavesLaterOnesOfALongerExport) {
-    ASSERT_TRUE(Export(test::BlankAlbum(4), (folder_ / "Trip").string()).ok());
-    const std::string blank = ReadBytes(folder_ / "Trip/image/00000000.jpg");
+TEST_F(ViewerExportTest, ExportingFewerPagesRemovesTheLaterPagesOfTheEarlierExportOnly) {
+    const fs::path trip = folder_ / "Trip";
+    ASSERT_TRUE(Export(test::BlankAlbum(18), trip.string()).ok());
+    const std::string blank = ReadBytes(trip / "image/00000000.jpg");
+    // Files of the folder that the export did not name: other names, a folder and a link named
+    // like a page, and a page name outside image/.
+    const std::vector<std::string> others = {"notes.txt",    "00000099.jpeg", "00000020.JPG",
+                                             "0000021.jpg",  "000000022.jpg", "0000002x.jpg",
+                                             "a0000023.jpg", "00000024.jpg~"};
+    for (const std::string& name : others) {
+        WriteBytes(trip / "image" / name, "mine");
+    }
+    fs::create_directories(trip / "image/00000030.jpg");
+    WriteBytes(folder_ / "linked.jpg", "mine");
+    fs::create_symlink(folder_ / "linked.jpg", trip / "image/00000031.jpg");
+    WriteBytes(trip / "00000012.jpg", "mine");
     WriteBytes(program_ / "folivo", "newer viewer");
 
-    ASSERT_TRUE(Export(test::ColouredAlbum(2, folder_), (folder_ / "Trip").string()).ok());
-    EXPECT_NE(ReadBytes(folder_ / "Trip/image/00000000.jpg"), blank);
-    EXPECT_EQ(ReadBytes(folder_ / "Trip/image/00000003.jpg"), blank);
-    EXPECT_EQ(ReadBytes(folder_ / "Trip/folivo"), "newer viewer");
+    const ExportReport report = Export(test::ColouredAlbum(6, folder_), trip.string());
+    ASSERT_TRUE(report.ok()) << report.failures.front().reason;
+
+    std::vector<std::string> expected = {"00000012.jpg", "folivo", "lang/folivo.sch",
+                                         "lang/folivo.tch"};
+    for (int i = 0; i < 6; ++i) {
+        expected.push_back("image/" + ViewerPageName(i));
+    }
+    for (const std::string& name : others) {
+        expected.push_back("image/" + name);
+    }
+    expected.push_back("image/00000031.jpg");  // the link, to a file
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesUnder(trip), expected);
+    EXPECT_NE(ReadBytes(trip / "image/00000000.jpg"), blank);
+    EXPECT_TRUE(fs::is_directory(trip / "image/00000030.jpg"));
+    EXPECT_TRUE(fs::is_symlink(trip / "image/00000031.jpg"));
+    EXPECT_EQ(ReadBytes(folder_ / "linked.jpg"), "mine");
+    EXPECT_EQ(ReadBytes(trip / "folivo"), "newer viewer");
+}
+
+struct IncompleteCase {
+    const char* name;
+    bool stop;  // the progress stops the export after two pages; otherwise page 3 cannot be written
+};
+
+class IncompleteViewerExport : public ViewerExportTest,
+                               public testing::WithParamInterface<IncompleteCase> {};
+
+// A stopped export, or one with a page it could not write, leaves the folder a mix of old and
+// new pages whatever it removes; it removes nothing, so a folder chosen by mistake loses no more
+// than the pages already written.
+TEST_P(IncompleteViewerExport, RemovesNoPageOfTheEarlierExport) {
+    const fs::path trip = folder_ / "Trip";
+    ASSERT_TRUE(Export(test::BlankAlbum(18), trip.string()).ok());
+    ExportOptions options;
+    options.programFolder = program_.string();
+    if (GetParam().stop) {
+        options.progress = [](int done, int) {
+            return done < 2;
+        };
+    } else {
+        fs::remove(trip / "image/00000003.jpg");
+        fs::create_directories(trip / "image/00000003.jpg");
+    }
+    const ExportReport report =
+        ExportViewerAlbum(test::ColouredAlbum(6, folder_), trip.string(), options);
+    EXPECT_FALSE(report.ok());
+    EXPECT_EQ(report.cancelled, GetParam().stop);
+    for (int i = 6; i < 18; ++i) {
+        EXPECT_TRUE(fs::is_regular_file(trip / "image" / ViewerPageName(i))) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, IncompleteViewerExport,
+                         testing::Values(IncompleteCase{"Stopped", true},
+                                         IncompleteCase{"PageNotWritten", false}),
+                         test::CaseName());
+
+TEST_F(ViewerExportTest, ALaterPageThatCannotBeRemovedIsReported) {
+    const fs::path trip = folder_ / "Trip";
+    ASSERT_TRUE(Export(test::BlankAlbum(4), trip.string()).ok());
+    const fs::path kept = trip / "image/00000002.jpg";
+    if (!test::SetImmutable(kept, true)) {
+        GTEST_SKIP() << "files cannot be made immutable here";
+    }
+    const ExportReport report = Export(test::BlankAlbum(1), trip.string());
+    test::SetImmutable(kept, false);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].path, kept.string());
+    EXPECT_EQ(report.failures[0].reason,
+              "cannot remove " + kept.string() + ": Operation not permitted");
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(trip / "image/00000001.jpg"));
+    EXPECT_FALSE(fs::exists(trip / "image/00000003.jpg"));
+    EXPECT_TRUE(fs::exists(trip / "folivo"));
 }
 
 TEST_F(ViewerExportTest, FilesMissingBesideTheProgramAreLeftOut) {
@@ -85,13 +173,6 @@ TEST_F(ViewerExportTest, FilesMissingBesideTheProgramAreLeftOut) {
     EXPECT_TRUE(report.ok());
     EXPECT_EQ(FilesUnder(folder_ / "Trip"),
               (std::vector<std::string>{"folivo", "image/00000000.jpg", "lang/folivo.tch"}));
-}
-
-TEST_F(ViewerExportTest, AnAlbumWithoutPagesGetsTheTwoFoldersOnly) {
-    EXPECT_TRUE(Export(CAlbum{}, (folder_ / "Trip").string()).ok());
-    EXPECT_TRUE(fs::is_directory(folder_ / "Trip/image"));
-    EXPECT_TRUE(fs::is_directory(folder_ / "Trip/lang"));
-    EXPECT_TRUE(FilesUnder(folder_ / "Trip").empty());
 }
 
 TEST_F(ViewerExportTest, AFolderInCapitalsKeepsItsNameAndTheCopiesAreLowerCase) {

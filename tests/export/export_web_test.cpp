@@ -234,13 +234,6 @@ INSTANTIATE_TEST_SUITE_P(Albums, WebSiteTest,
                                          SiteCase{20, {"index.htm", "index1.htm", "index2.htm"}}),
                          [](const auto& c) { return std::to_string(c.param.pages) + "Pages"; });
 
-TEST_F(WebExportTest, AnAlbumWithoutPagesGetsTheImageFolderOnly) {
-    const ExportReport report = Export(CAlbum{}, (folder_ / "site").string());
-    EXPECT_TRUE(report.ok());
-    EXPECT_TRUE(std::filesystem::is_directory(folder_ / "site/image"));
-    EXPECT_TRUE(FilesUnder(folder_ / "site").empty());
-}
-
 TEST_F(WebExportTest, MissingNavigationPicturesAreLeftOutQuietly) {
     ExportOptions options;
     options.programFolder = (folder_ / "nothing-here").string();
