@@ -61,10 +61,20 @@ std::string PictureCache::KeyFor(const std::string& path, ImageFormat format, in
                 known = true;
             }
         }
-        if (!known && ReadJpegSize(path, size.width, size.height)) {
-            known = true;
-            std::lock_guard lock(mutex_);
-            sizes_[identity] = size;
+        if (!known) {
+            // Checked against the limits as the smallest reduction would be decoded, so that a
+            // photo too large to decode whole is still drawn reduced.
+            DecodeOptions eighth;
+            eighth.scaleDenominator = 8;
+            PictureInfo header;
+            std::string error;
+            if (ReadPictureInfo(path, format, header, error, eighth) &&
+                header.format == ImageFormat::Jpg) {
+                size = {header.width, header.height};
+                known = true;
+                std::lock_guard lock(mutex_);
+                sizes_[identity] = size;
+            }
         }
         if (known) {
             reduction = LargestReduction(size.width, size.height, drawWidth, drawHeight);
