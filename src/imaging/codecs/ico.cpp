@@ -160,6 +160,10 @@ bool ReadIcoInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
     if (!FindBestEntry(bytes, entry, reason)) {
         return false;
     }
+    // The AND mask lies behind the pixels and is not read here. Its alpha plane is checked
+    // against the limits only when some bit is set, which the kit's limits always allow for a
+    // picture of 8 bits or fewer; limits that allow such a picture but not its plane refuse the
+    // icon only when it is decoded.
     std::string entryReason;
     const bool ok = IsPng(entry) ? ReadPngInfo(entry, options, info, entryReason)
                                  : ReadDibInfo(entry, options, true, info, entryReason);
