@@ -1,15 +1,18 @@
 // Feeds arbitrary bytes to one decoder (PAGEMOOR_FUZZ_DECODER, with lowered limits). Besides not
-// crashing: a picture that decodes must be whole, and when the format can be written, what the
-// encoder makes of it must decode again to a picture of the same size.
+// crashing: a picture that decodes must be whole, its header reader (PAGEMOOR_FUZZ_HEADER_READER)
+// must tell its size and depth, a file the header reader refuses must be refused by the decoder
+// for the same reason, and when the format can be written, what the encoder makes of it must
+// decode again to a picture of the same size.
 
 #include "imaging/codecs/codecs.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
-#ifndef PAGEMOOR_FUZZ_DECODER
-#error "PAGEMOOR_FUZZ_DECODER names the decoder under test"
+#if !defined(PAGEMOOR_FUZZ_DECODER) || !defined(PAGEMOOR_FUZZ_HEADER_READER)
+#error "PAGEMOOR_FUZZ_DECODER and PAGEMOOR_FUZZ_HEADER_READER name the decoder under test"
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,13 +20,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DecodeOptions options;
     options.limits = DecodeLimits::ForFuzzing();
     CxImage image;
-    if (!codecs::PAGEMOOR_FUZZ_DECODER({data, size}, options, image)) {
+    const bool decoded = codecs::PAGEMOOR_FUZZ_DECODER({data, size}, options, image);
+    PictureInfo info;
+    std::string reason;
+    if (!codecs::PAGEMOOR_FUZZ_HEADER_READER({data, size}, options, info, reason) &&
+        (decoded || reason != image.GetLastError())) {
+        std::abort();
+    }
+    if (!decoded) {
         if (image.IsValid() || image.GetLastError().empty()) {
             std::abort();  // a refusal leaves an empty picture and says why
         }
         return 0;
     }
-    if (!image.IsValid() || image.GetWidth() <= 0 || image.GetHeight() <= 0) {
+    if (!image.IsValid() || image.GetWidth() <= 0 || image.GetHeight() <= 0 ||
+        info.width != image.GetWidth() || info.height != image.GetHeight() ||
+        info.bpp != image.GetBpp()) {
         std::abort();
     }
 #ifdef PAGEMOOR_FUZZ_FORMAT

@@ -5,16 +5,19 @@
 namespace pagemoor::cli {
 namespace {
 
+// The answer comes from the file's header, as a full load would give it, so that even a
+// picture too large to decode quickly is answered at once.
 int RunInfo(const Arguments& args, Context& context) {
     const std::string& path = args.positional[0];
     ImageFormat format = ImageFormat::Unknown;
     FormatFromExtension(path, format);
-    CxImage image;
-    if (!image.Load(path, format)) {
-        return context.Fail(image.GetLastError());
+    PictureInfo info;
+    std::string error;
+    if (!ReadPictureInfo(path, format, info, error)) {
+        return context.Fail(error);
     }
-    context.out() << image.GetWidth() << ' ' << image.GetHeight() << ' ' << image.GetBpp() << ' '
-                  << FormatName(image.GetType()) << '\n';
+    context.out() << info.width << ' ' << info.height << ' ' << info.bpp << ' '
+                  << FormatName(info.format) << '\n';
     return kSuccess;
 }
 
@@ -23,7 +26,9 @@ int RunInfo(const Arguments& args, Context& context) {
 Command InfoCommand() {
     return {"info",
             "IMAGE",
-            "      Prints WIDTH HEIGHT BPP FORMAT of a picture, upright as the editor shows it.\n",
+            "      Prints WIDTH HEIGHT BPP FORMAT of a picture, upright as the editor shows it,\n"
+            "      from the file's header: the pixels are not decoded, so damage past the\n"
+            "      header goes unseen (convert reads them all).\n",
             {},
             1,
             1,

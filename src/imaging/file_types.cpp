@@ -95,20 +95,20 @@ bool ProbeImageSize(const std::string& path, int& width, int& height) {
     // A JPEG file's size is in its header. Its picture is still decoded, so that a file whose
     // data is broken is refused as drawing it would fail, but at an eighth of its size, which
     // costs a fraction of the whole.
-    int jpegWidth = 0;
-    int jpegHeight = 0;
-    DecodeOptions options;
-    const bool jpeg = format == ImageFormat::Jpg && ReadJpegSize(path, jpegWidth, jpegHeight);
-    if (jpeg) {
-        options.scaleDenominator = 8;
-    }
+    DecodeOptions eighth;
+    eighth.scaleDenominator = 8;
+    PictureInfo header;
+    std::string error;
+    const bool jpeg = format == ImageFormat::Jpg &&
+                      ReadPictureInfo(path, format, header, error, eighth) &&
+                      header.format == ImageFormat::Jpg;
     CxImage image;
-    if (!image.Load(path, format, options)) {
+    if (!image.Load(path, format, jpeg ? eighth : DecodeOptions{})) {
         return false;
     }
     const bool decodedAsJpeg = jpeg && image.GetType() == ImageFormat::Jpg;
-    width = decodedAsJpeg ? jpegWidth : image.GetWidth();
-    height = decodedAsJpeg ? jpegHeight : image.GetHeight();
+    width = decodedAsJpeg ? header.width : image.GetWidth();
+    height = decodedAsJpeg ? header.height : image.GetHeight();
     return true;
 }
 

@@ -43,9 +43,32 @@ struct DecodeOptions {
 // draw size is 0 or less.
 int LargestReduction(int width, int height, int drawWidth, int drawHeight);
 
-// The size of a JPEG file's picture as it is shown (sides exchanged for a quarter-turned EXIF
-// orientation), read from the file's header without decoding; false when it is no readable JPEG.
-bool ReadJpegSize(const std::string& path, int& width, int& height);
+// What a picture file's header tells of the picture Load would make of it.
+struct PictureInfo {
+    // The picture's size in pixels as it is shown: the sides of a photo in a quarter-turned EXIF
+    // orientation (5..8) are exchanged when the options turn photos upright.
+    int width = 0;
+    int height = 0;
+    // Bits per pixel of the decoded picture (GetBpp after Load): 1, 4, 8 or 24.
+    int bpp = 0;
+    // The format the file is read as (GetType after Load).
+    ImageFormat format = ImageFormat::Unknown;
+    // The EXIF orientation (1..8) the file declares; 1 without one.
+    int exifOrientation = 1;
+};
+
+// Tells what Load(path, format, options) would report of a picture - size, depth and format,
+// trying the given format first and then the one the content shows - from the file's header
+// alone: no pixel is decoded and no picture memory allocated. A header that is damaged or a
+// picture beyond the limits is refused with the reason Load gives; damage past the header (a
+// file cut short in its pixel data) goes unseen, so a picture answered here may still fail to
+// load. The sizes are the picture's own even when the options ask a JPEG file to be decoded
+// reduced; the limits then apply to the reduced picture, as they do in Load.
+bool ReadPictureInfo(const std::string& path, ImageFormat format, PictureInfo& info,
+                     std::string& error, const DecodeOptions& options = {});
+// The same for a whole file held in memory, as Decode takes it.
+bool ReadPictureInfo(std::span<const std::uint8_t> bytes, ImageFormat format, PictureInfo& info,
+                     std::string& error, const DecodeOptions& options = {});
 
 class CxImage {
 public:

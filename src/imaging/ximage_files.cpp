@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <utility>
 
 namespace pagemoor {
 
@@ -17,19 +18,20 @@ namespace {
 struct Codec {
     ImageFormat format;
     bool (*decode)(codecs::Bytes, const DecodeOptions&, CxImage&);
+    bool (*readInfo)(codecs::Bytes, const DecodeOptions&, PictureInfo&, std::string&);
     bool (*encode)(const CxImage&, std::vector<std::uint8_t>&, std::string&);
 };
 
 constexpr Codec kCodecs[] = {
-    {ImageFormat::Bmp, codecs::DecodeBmp, codecs::EncodeBmp},
-    {ImageFormat::Gif, codecs::DecodeGif, codecs::EncodeGif},
-    {ImageFormat::Jpg, codecs::DecodeJpeg, codecs::EncodeJpeg},
-    {ImageFormat::Png, codecs::DecodePng, codecs::EncodePng},
-    {ImageFormat::Ico, codecs::DecodeIco, codecs::EncodeIco},
-    {ImageFormat::Tif, codecs::DecodeTiff, codecs::EncodeTiff},
-    {ImageFormat::Tga, codecs::DecodeTga, codecs::EncodeTga},
-    {ImageFormat::Pcx, codecs::DecodePcx, codecs::EncodePcx},
-    {ImageFormat::Wmf, codecs::DecodeMetafile, nullptr},
+    {ImageFormat::Bmp, codecs::DecodeBmp, codecs::ReadBmpInfo, codecs::EncodeBmp},
+    {ImageFormat::Gif, codecs::DecodeGif, codecs::ReadGifInfo, codecs::EncodeGif},
+    {ImageFormat::Jpg, codecs::DecodeJpeg, codecs::ReadJpegInfo, codecs::EncodeJpeg},
+    {ImageFormat::Png, codecs::DecodePng, codecs::ReadPngInfo, codecs::EncodePng},
+    {ImageFormat::Ico, codecs::DecodeIco, codecs::ReadIcoInfo, codecs::EncodeIco},
+    {ImageFormat::Tif, codecs::DecodeTiff, codecs::ReadTiffInfo, codecs::EncodeTiff},
+    {ImageFormat::Tga, codecs::DecodeTga, codecs::ReadTgaInfo, codecs::EncodeTga},
+    {ImageFormat::Pcx, codecs::DecodePcx, codecs::ReadPcxInfo, codecs::EncodePcx},
+    {ImageFormat::Wmf, codecs::DecodeMetafile, codecs::ReadMetafileInfo, nullptr},
 };
 
 const Codec* CodecFor(ImageFormat format) {
@@ -105,20 +107,61 @@ void ApplyOrientation(CxImage& image) {
     }
 }
 
-bool TryDecode(const Codec& codec, codecs::Bytes bytes, const DecodeOptions& options,
-               CxImage& image) {
-    CxImage decoded;
-    if (!codec.decode(bytes, options, decoded) || !decoded.IsValid()) {
-        image.Fail(decoded.GetLastError().empty() ? "the picture could not be decoded"
-                                                  : decoded.GetLastError());
+// Runs `attempt` (codec, reason) -> success with the codec of the given format and then, when
+// that fails, with the codec of the format the content shows, as Load reads a file whose name
+// tells its format wrongly. On failure the reason is the first codec's, when there was one.
+template <typename Attempt>
+bool WithFallback(codecs::Bytes bytes, ImageFormat format, Attempt attempt, std::string& error) {
+    if (bytes.empty()) {
+        error = "the file is empty";
         return false;
     }
-    decoded.SetType(codec.format);
-    if (options.applyOrientation) {
-        ApplyOrientation(decoded);
+    auto tryCodec = [&attempt](const Codec& codec, std::string& reason) {
+        if (attempt(codec, reason)) {
+            return true;
+        }
+        if (reason.empty()) {
+            reason = "the picture could not be decoded";
+        }
+        return false;
+    };
+    const Codec* given = CodecFor(format);
+    std::string firstError;
+    if (given != nullptr && tryCodec(*given, firstError)) {
+        return true;
     }
-    decoded.ClearError();
-    image = std::move(decoded);
+    const ImageFormat detected = DetectFormat(bytes);
+    const Codec* fallback = CodecFor(detected);
+    if (fallback != nullptr && fallback != given) {
+        std::string reason;
+        if (tryCodec(*fallback, reason)) {
+            return true;
+        }
+        error = firstError.empty() ? reason : firstError;
+        return false;
+    }
+    error = firstError.empty() ? "the file is not a picture of a known format" : firstError;
+    return false;
+}
+
+// Whether turning a picture of this EXIF orientation upright (ApplyOrientation) gives it the
+// stored picture's height as its width: the quarter turns, 5..8.
+bool ExchangesSides(int orientation) {
+    return orientation >= 5 && orientation <= 8;
+}
+
+// Reads a whole file and runs `read` (bytes, error) -> success on it; a failure to read the
+// bytes is named by its own reason, a failure of `read` after the path.
+template <typename Read>
+bool ReadFile(const std::string& path, const DecodeLimits& limits, Read read, std::string& error) {
+    PlaneBytes bytes;
+    if (!ReadWholeFile(path, limits.maxFileBytes, bytes, error)) {
+        return false;
+    }
+    if (!read(codecs::Bytes(bytes), error)) {
+        error = path + ": " + error;
+        return false;
+    }
     return true;
 }
 
@@ -126,43 +169,71 @@ bool TryDecode(const Codec& codec, codecs::Bytes bytes, const DecodeOptions& opt
 
 bool CxImage::Load(const std::string& path, ImageFormat format, const DecodeOptions& options) {
     Destroy();
-    PlaneBytes bytes;
     std::string error;
-    if (!ReadWholeFile(path, options.limits.maxFileBytes, bytes, error)) {
-        return Fail(error);
-    }
-    if (!Decode(bytes, format, options)) {
-        return Fail(path + ": " + error_);
-    }
-    return true;
+    const bool ok = ReadFile(
+        path, options.limits,
+        [&](codecs::Bytes bytes, std::string& reason) {
+            if (Decode(bytes, format, options)) {
+                return true;
+            }
+            reason = error_;
+            return false;
+        },
+        error);
+    return ok || Fail(error);
 }
 
 bool CxImage::Decode(std::span<const std::uint8_t> bytes, ImageFormat format,
                      const DecodeOptions& options) {
     Destroy();
-    if (bytes.empty()) {
-        return Fail("the file is empty");
-    }
-    const Codec* given = CodecFor(format);
-    std::string firstError;
-    if (given != nullptr) {
-        if (TryDecode(*given, bytes, options, *this)) {
+    std::string error;
+    const bool ok = WithFallback(
+        bytes, format,
+        [&](const Codec& codec, std::string& reason) {
+            CxImage decoded;
+            if (!codec.decode(bytes, options, decoded) || !decoded.IsValid()) {
+                reason = decoded.GetLastError();
+                return false;
+            }
+            decoded.SetType(codec.format);
+            if (options.applyOrientation) {
+                ApplyOrientation(decoded);
+            }
+            decoded.ClearError();
+            *this = std::move(decoded);
             return true;
-        }
-        firstError = error_;
-    }
-    const ImageFormat detected = DetectFormat(bytes);
-    const Codec* fallback = CodecFor(detected);
-    if (fallback != nullptr && fallback != given) {
-        if (TryDecode(*fallback, bytes, options, *this)) {
+        },
+        error);
+    return ok || Fail(error);
+}
+
+bool ReadPictureInfo(std::span<const std::uint8_t> bytes, ImageFormat format, PictureInfo& info,
+                     std::string& error, const DecodeOptions& options) {
+    return WithFallback(
+        bytes, format,
+        [&](const Codec& codec, std::string& reason) {
+            PictureInfo read;
+            if (!codec.readInfo(bytes, options, read, reason)) {
+                return false;
+            }
+            read.format = codec.format;
+            if (options.applyOrientation && ExchangesSides(read.exifOrientation)) {
+                std::swap(read.width, read.height);
+            }
+            info = read;
             return true;
-        }
-        return Fail(firstError.empty() ? error_ : firstError);
-    }
-    if (!firstError.empty()) {
-        return Fail(firstError);
-    }
-    return Fail("the file is not a picture of a known format");
+        },
+        error);
+}
+
+bool ReadPictureInfo(const std::string& path, ImageFormat format, PictureInfo& info,
+                     std::string& error, const DecodeOptions& options) {
+    return ReadFile(
+        path, options.limits,
+        [&](codecs::Bytes bytes, std::string& reason) {
+            return ReadPictureInfo(bytes, format, info, reason, options);
+        },
+        error);
 }
 
 bool CxImage::Encode(ImageFormat format, std::vector<std::uint8_t>& out) {
@@ -210,23 +281,6 @@ int LargestReduction(int width, int height, int drawWidth, int drawHeight) {
         }
     }
     return 1;
-}
-
-bool ReadJpegSize(const std::string& path, int& width, int& height) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    int w = 0;
-    int h = 0;
-    int orientation = 1;
-    const bool ok = codecs::ReadJpegSize(file, w, h, orientation);
-    std::fclose(file);
-    if (ok) {
-        width = orientation >= 5 ? h : w;
-        height = orientation >= 5 ? w : h;
-    }
-    return ok;
 }
 
 }  // namespace pagemoor

@@ -75,11 +75,30 @@ bool ReduceForDrawing(CxImage& picture, const PictureRequest& request, std::stri
     return true;
 }
 
+// The picture's whole size as shown, from the file's header alone. The limits are checked as
+// for the smallest reduction, so that a JPEG file too large to decode whole is still drawn
+// reduced. `format` receives the format the file is read as.
+bool HeaderSize(const std::string& path, ImageFormat& format, int& width, int& height) {
+    DecodeOptions eighth;
+    eighth.scaleDenominator = 8;
+    PictureInfo header;
+    std::string error;
+    if (!ReadPictureInfo(path, format, header, error, eighth)) {
+        return false;
+    }
+    format = header.format;
+    width = header.width;
+    height = header.height;
+    return true;
+}
+
 // DecodeForDrawing, also telling the picture's whole size as shown.
 bool Decode(const PictureRequest& request, CxImage& picture, std::string& error, int& wholeWidth,
             int& wholeHeight) {
     DecodeOptions options;
-    if (request.format == ImageFormat::Jpg && ReadJpegSize(request.path, wholeWidth, wholeHeight)) {
+    ImageFormat format = request.format;
+    if (request.format == ImageFormat::Jpg &&
+        HeaderSize(request.path, format, wholeWidth, wholeHeight) && format == ImageFormat::Jpg) {
         options.scaleDenominator =
             DrawingReduction(wholeWidth, wholeHeight, request.drawWidth, request.drawHeight);
     }
@@ -151,8 +170,10 @@ bool PictureCache::KnownSize(const std::string& identity, const PictureRequest& 
             return true;
         }
     }
-    if (request.format != ImageFormat::Jpg ||
-        !ReadJpegSize(request.path, size.width, size.height)) {
+    // Every format's header tells its size, so the key, and what decoding it will take, are
+    // known before the first decoding.
+    ImageFormat format = request.format;
+    if (!HeaderSize(request.path, format, size.width, size.height)) {
         return false;
     }
     std::lock_guard lock(mutex_);

@@ -99,8 +99,8 @@ private:
     };
 
     void Put(const std::string& key, const std::shared_ptr<const CxImage>& picture);
-    // The picture's size as shown when it is known without decoding: from a JPEG file's header,
-    // or from an earlier decoding of this very file.
+    // The picture's size as shown, read from the file's header once and then known by the
+    // file's identity; false when the header cannot be read.
     bool KnownSize(const std::string& identity, const PictureRequest& request, Size& size);
     // The key of the picture for the request, or empty when its size is not known yet (a
     // picture never decoded) or the file is not there.

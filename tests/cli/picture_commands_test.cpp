@@ -1,6 +1,7 @@
 // info and convert, run as a user runs them, checked against ImageMagick.
 
 #include "cli_runner.h"
+#include "imaging/file_types.h"
 #include "imaging/picture_commands.h"
 #include "support/files.h"
 #include "support/pictures.h"
@@ -39,17 +40,77 @@ TEST_F(PictureCommands, InfoPrintsSizeDepthAndTheFormatFound) {
     }
 }
 
-TEST_F(PictureCommands, InfoRefusesBrokenFilesWithStatusOne) {
+// For a file of every format, info prints what a full load of the picture gives: its size as
+// shown, the depth it decodes to and its format.
+TEST_F(PictureCommands, InfoPrintsWhatAFullLoadGives) {
+    const std::string gradient = "-size 13x7 gradient:red-blue ";
+    const struct {
+        const char* file;
+        std::string arguments;
+    } cases[] = {
+        {"grey.jpg", "-size 13x7 gradient: -colorspace Gray "},
+        {"turned.tif", gradient + "-orient RightTop "},
+        {"deep.png", gradient + "-depth 16 PNG48:"},
+        {"few.gif", gradient + "-colors 5 "},
+        {"alpha.tga", gradient + "-alpha set "},
+        {"palette.pcx", gradient + "-colors 16 -type Palette "},
+        {"large.ico", "-size 256x256 gradient: -define icon:auto-resize=256,16 "},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(test::Magick(c.arguments + S(c.file))) << c.arguments;
+        ImageFormat format = ImageFormat::Unknown;
+        FormatFromExtension(c.file, format);
+        CxImage image;
+        ASSERT_TRUE(image.Load(S(c.file), format)) << image.GetLastError();
+        const Outcome outcome = RunProgram({"info", Q(c.file)});
+        EXPECT_EQ(outcome.status, 0) << c.file << outcome.err;
+        EXPECT_EQ(outcome.out, std::to_string(image.GetWidth()) + ' ' +
+                                   std::to_string(image.GetHeight()) + ' ' +
+                                   std::to_string(image.GetBpp()) + ' ' +
+                                   std::string(FormatName(image.GetType())) + '\n')
+            << c.file;
+    }
+}
+
+// info reads the header alone: a file whose header is broken, that is no picture or that is
+// missing is refused with the reason a full load gives (convert's), while a JPEG cut short in its
+// picture data still tells its size and is refused by convert, which decodes every pixel.
+TEST_F(PictureCommands, InfoRefusesBrokenHeadersAndConvertBrokenPixels) {
     ASSERT_TRUE(test::Magick("-size 64x48 plasma:fractal -seed 3 " + S("whole.jpg")));
     const std::string jpeg = test::ReadBytes(folder_ / "whole.jpg");
     test::WriteBytes(folder_ / "truncated.jpg", jpeg.substr(0, jpeg.size() / 2));
+    test::WriteBytes(folder_ / "header-cut.jpg", jpeg.substr(0, 40));
     test::WriteBytes(folder_ / "notes.png", "Shopping list: eggs, flour, milk.\n");
-    for (const char* name : {"truncated.jpg", "notes.png", "missing.bmp"}) {
+    for (const char* name : {"header-cut.jpg", "notes.png", "missing.bmp"}) {
         const Outcome outcome = RunProgram({"info", Q(name)});
         EXPECT_EQ(outcome.status, 1) << name;
         EXPECT_EQ(outcome.out, "") << name;
         EXPECT_EQ(outcome.err.rfind("pagemoor-cli: ", 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.err, RunProgram({"convert", Q(name), Q("out.png")}).err) << name;
     }
+
+    const Outcome info = RunProgram({"info", Q("truncated.jpg")});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out, "64 48 24 jpg\n");
+    const Outcome convert = RunProgram({"convert", Q("truncated.jpg"), Q("out.png")});
+    EXPECT_EQ(convert.status, 1);
+    EXPECT_EQ(convert.out, "");
+    EXPECT_NE(convert.err.find("the JPEG file is damaged"), std::string::npos) << convert.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.png"));
+}
+
+// A picture of 60000 x 4000 pixels would need 720 MB decoded; this file's data holds a single
+// byte of it. info answers from the header without allocating the picture, which a full load
+// would do before finding the data missing.
+TEST_F(PictureCommands, InfoAnswersAHugePictureWithoutDecodingIt) {
+    test::WriteBytes(folder_ / "huge.png", test::PngClaiming(60000, 4000));
+    const Outcome info = RunProgram({"info", Q("huge.png")});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out, "60000 4000 24 png\n");
+    EXPECT_EQ(info.err, "");
+    const Outcome convert = RunProgram({"convert", Q("huge.png"), Q("out.bmp")});
+    EXPECT_EQ(convert.status, 1);
+    EXPECT_NE(convert.err.find("the PNG file is damaged"), std::string::npos) << convert.err;
 }
 
 TEST_F(PictureCommands, ConvertAppliesOperationsInOrderLikeImageMagick) {

@@ -121,29 +121,25 @@ TEST_P(Orientation, ComesOutUprightLikeAutoOrient) {
     EXPECT_EQ(test::MaxDifference(test::ToRgba(image), *expected), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Orientation, testing::ValuesIn(AllCases()), test::CaseName());
-
-class JpegOrientation : public Orientation {};
-
-// The size as shown, from the header alone: quarter turns (5..8) exchange the sides.
-TEST_P(JpegOrientation, HeadersGiveTheSizeAsShown) {
+// The size as shown, from the header alone: quarter turns (5..8) exchange the sides, as Load
+// turns the pixels; without turning, the stored size.
+TEST_P(Orientation, HeadersGiveTheSizeAsShown) {
     const auto path = MakeFile();
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(ReadJpegSize(path.string(), width, height));
     const bool turned = GetParam().orientation >= 5;
-    EXPECT_EQ(width, turned ? 20 : 30);
-    EXPECT_EQ(height, turned ? 30 : 20);
-    EXPECT_FALSE(ReadJpegSize((folder_ / "missing.jpg").string(), width, height));
+    PictureInfo info;
+    std::string error;
+    ASSERT_TRUE(ReadPictureInfo(path.string(), GetParam().format, info, error)) << error;
+    EXPECT_EQ(info.width, turned ? 20 : 30);
+    EXPECT_EQ(info.height, turned ? 30 : 20);
+    EXPECT_EQ(info.exifOrientation, GetParam().orientation);
+    DecodeOptions stored;
+    stored.applyOrientation = false;
+    ASSERT_TRUE(ReadPictureInfo(path.string(), GetParam().format, info, error, stored)) << error;
+    EXPECT_EQ(info.width, 30);
+    EXPECT_EQ(info.height, 20);
 }
 
-std::vector<OrientationCase> JpegCases() {
-    std::vector<OrientationCase> cases = AllCases();
-    std::erase_if(cases, [](const OrientationCase& c) { return c.format != ImageFormat::Jpg; });
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, JpegOrientation, testing::ValuesIn(JpegCases()), test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Files, Orientation, testing::ValuesIn(AllCases()), test::CaseName());
 
 // Out-of-range values count as no orientation.
 TEST(OrientationValues, OutOfRangeMeansUpright) {

@@ -223,6 +223,34 @@ inline void ExpectDecodedAs(const CxImage& ours, ImageFormat format, int bpp, bo
     EXPECT_LE(difference, tolerance);
 }
 
+// A PNG file whose header claims width x height at the colour type and bit depth given, with a
+// few bytes of image data (one row's filter byte, far too little for any picture but the
+// smallest) and its end: what a header reader answers at once and a decoder refuses.
+inline std::string PngClaiming(std::uint32_t width, std::uint32_t height, int colorType = 2,
+                               int depth = 8) {
+    auto be32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    auto chunk = [&be32](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (const char c : body) {
+            crc ^= static_cast<std::uint8_t>(c);
+            for (int k = 0; k < 8; ++k) {
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            }
+        }
+        return be32(static_cast<std::uint32_t>(data.size())) + body + be32(~crc);
+    };
+    const std::string header = be32(width) + be32(height) + static_cast<char>(depth) +
+                               static_cast<char>(colorType) + std::string(3, '\0');
+    // A zlib stream holding one stored zero byte.
+    const std::string data("\x78\x01\x01\x01\x00\xFE\xFF\x00\x00\x01\x00\x01", 12);
+    return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) +
+           chunk("IEND", "");
+}
+
 // Whether two kit pictures hold the same size, depth, colours and alpha pixel for pixel.
 inline bool SamePixels(const CxImage& a, const CxImage& b) {
     return a.GetBpp() == b.GetBpp() && MaxDifference(ToRgba(a), ToRgba(b)) == 0;

@@ -79,21 +79,21 @@ struct DibInfo {
 };
 
 bool ReadInfoHeader(Bytes bytes, std::size_t start, bool iconHeight, DibInfo& info,
-                    std::size_t& afterHeader, CxImage& image) {
+                    std::size_t& afterHeader, std::string& reason) {
     ByteReader reader(bytes);
     if (!reader.Seek(start)) {
-        return image.Fail("the BMP header is truncated");
+        return Refuse(reason, "the BMP header is truncated");
     }
     info.headerSize = reader.U32LE();
     if (!reader.ok()) {
-        return image.Fail("the BMP header is truncated");
+        return Refuse(reason, "the BMP header is truncated");
     }
     if (info.headerSize < 12 || (info.headerSize > 12 && info.headerSize < 16)) {
-        return image.Fail("the BMP header has an unknown size (" + std::to_string(info.headerSize) +
-                          " bytes)");
+        return Refuse(reason, "the BMP header has an unknown size (" +
+                                  std::to_string(info.headerSize) + " bytes)");
     }
     if (info.headerSize > bytes.size() - start) {
-        return image.Fail("the BMP header is truncated");
+        return Refuse(reason, "the BMP header is truncated");
     }
     // Fields past the header's own size read as zero, their default.
     ByteReader header(bytes.subspan(start + 4, info.headerSize - 4));
@@ -119,17 +119,18 @@ bool ReadInfoHeader(Bytes bytes, std::size_t start, bool iconHeight, DibInfo& in
         }
     }
     if (planes != 1) {
-        return image.Fail("the BMP header gives " + std::to_string(planes) +
-                          " planes; a bitmap has one");
+        return Refuse(reason, "the BMP header gives " + std::to_string(planes) +
+                                  " planes; a bitmap has one");
     }
     // OS/2 2.x headers (16 to 64 bytes, other than the Windows sizes) number their compressions
     // differently: 3 is Huffman coding and 4 run-length coded 24 bits.
     const bool os2 = info.headerSize == 64 || (info.headerSize > 12 && info.headerSize < 40);
     if (os2 && (info.compression == 3 || info.compression == 4)) {
-        return image.Fail("OS/2 bitmaps compressed with Huffman or RLE24 coding are not supported");
+        return Refuse(reason,
+                      "OS/2 bitmaps compressed with Huffman or RLE24 coding are not supported");
     }
     if (info.compression == kBiJpeg || info.compression == kBiPng) {
-        return image.Fail("BMP files holding a JPEG or PNG picture are not supported");
+        return Refuse(reason, "BMP files holding a JPEG or PNG picture are not supported");
     }
     if (height < 0) {
         info.topDown = true;
@@ -149,7 +150,7 @@ bool ReadInfoHeader(Bytes bytes, std::size_t start, bool iconHeight, DibInfo& in
             info.masks[static_cast<std::size_t>(i)] = masks.U32LE();
         }
         if (!masks.ok()) {
-            return image.Fail("the BMP colour masks are truncated");
+            return Refuse(reason, "the BMP colour masks are truncated");
         }
         afterHeader += static_cast<std::size_t>(count) * 4;
     }
@@ -164,16 +165,17 @@ bool ReadInfoHeader(Bytes bytes, std::size_t start, bool iconHeight, DibInfo& in
         (c == kBiRle8 && b == 8) || (c == kBiRle4 && b == 4) || (bitfields && (b == 16 || b == 32));
     if (!fits) {
         if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32) {
-            return image.Fail("a BMP picture cannot have " + std::to_string(b) + " bits per pixel");
+            return Refuse(reason,
+                          "a BMP picture cannot have " + std::to_string(b) + " bits per pixel");
         }
-        return image.Fail("the BMP compression " + std::to_string(c) + " does not fit " +
-                          std::to_string(b) + " bits per pixel");
+        return Refuse(reason, "the BMP compression " + std::to_string(c) + " does not fit " +
+                                  std::to_string(b) + " bits per pixel");
     }
     if (bitfields && (info.masks[0] == 0 && info.masks[1] == 0 && info.masks[2] == 0)) {
-        return image.Fail("the BMP colour masks are all empty");
+        return Refuse(reason, "the BMP colour masks are all empty");
     }
     if (info.topDown && (c == kBiRle8 || c == kBiRle4)) {
-        return image.Fail("a top-down BMP picture cannot be run-length coded");
+        return Refuse(reason, "a top-down BMP picture cannot be run-length coded");
     }
     return true;
 }
@@ -289,62 +291,76 @@ bool DecodeTrueColour(Bytes pixels, const DibInfo& info, CxImage& image) {
     return true;
 }
 
-bool DecodeDibAt(Bytes bytes, std::size_t start, std::uint64_t pixelOffset,
-                 const DecodeOptions& options, CxImage& image, bool iconHeight,
-                 std::size_t& pixelEnd, bool& topDown) {
+// What a DIB's header says and where its parts lie.
+struct DibHeader {
     DibInfo info;
-    std::size_t afterHeader = 0;
-    if (!ReadInfoHeader(bytes, start, iconHeight, info, afterHeader, image)) {
+    int outBpp = 0;                // the picture's depth: 16 and 32 bits become 24
+    std::size_t afterHeader = 0;   // where the palette starts
+    std::uint64_t colors = 0;      // palette entries
+    std::uint64_t pixelStart = 0;  // where the pixels start
+};
+
+// The header of the DIB at `start` and every check before the picture is allocated. A non-zero
+// pixelOffset is the file header's offset of the pixels.
+bool StartDib(Bytes bytes, std::size_t start, std::uint64_t pixelOffset,
+              const DecodeOptions& options, bool iconHeight, DibHeader& header,
+              std::string& reason) {
+    DibInfo& info = header.info;
+    if (!ReadInfoHeader(bytes, start, iconHeight, info, header.afterHeader, reason)) {
         return false;
     }
-    const int outBpp = info.bitCount <= 8 ? info.bitCount : 24;
-    std::string reason;
-    if (!CheckImageSize(info.width, info.height, outBpp, info.bitCount >= 16, options.limits,
+    header.outBpp = info.bitCount <= 8 ? info.bitCount : 24;
+    if (!CheckImageSize(info.width, info.height, header.outBpp, info.bitCount >= 16, options.limits,
                         reason)) {
-        return image.Fail(reason);
+        return false;
     }
-
     const std::uint64_t entryBytes = info.core ? 3 : 4;
-    std::uint64_t colors = info.colorsUsed;
+    header.colors = info.colorsUsed;
     if (info.bitCount <= 8) {
         const std::uint64_t most = std::uint64_t{1} << info.bitCount;
-        if (colors == 0) {
-            colors = most;
-        } else if (colors > most) {
-            return image.Fail("the BMP palette has " + std::to_string(colors) +
-                              " entries; a picture of " + std::to_string(info.bitCount) +
-                              " bits per pixel has at most " + std::to_string(most));
+        if (header.colors == 0) {
+            header.colors = most;
+        } else if (header.colors > most) {
+            return Refuse(reason, "the BMP palette has " + std::to_string(header.colors) +
+                                      " entries; a picture of " + std::to_string(info.bitCount) +
+                                      " bits per pixel has at most " + std::to_string(most));
         }
     }
-    const std::uint64_t paletteEnd = afterHeader + colors * entryBytes;
-    const bool paletteNeeded = info.bitCount <= 8;
-    if (paletteNeeded && paletteEnd > bytes.size()) {
-        return image.Fail("the BMP palette runs past the end of the file");
+    const std::uint64_t paletteEnd = header.afterHeader + header.colors * entryBytes;
+    if (info.bitCount <= 8 && paletteEnd > bytes.size()) {
+        return Refuse(reason, "the BMP palette runs past the end of the file");
     }
-    std::uint64_t pixelStart = paletteEnd;
+    header.pixelStart = paletteEnd;
     if (pixelOffset != 0) {
         // The file header's offset wins, except when it points into the header itself.
         if (pixelOffset > bytes.size()) {
-            return image.Fail("the BMP pixel data starts past the end of the file");
+            return Refuse(reason, "the BMP pixel data starts past the end of the file");
         }
-        if (pixelOffset >= afterHeader) {
-            pixelStart = pixelOffset;
+        if (pixelOffset >= header.afterHeader) {
+            header.pixelStart = pixelOffset;
         }
     }
-    if (pixelStart > bytes.size()) {
-        return image.Fail("the BMP palette runs past the end of the file");
+    if (header.pixelStart > bytes.size()) {
+        return Refuse(reason, "the BMP palette runs past the end of the file");
     }
+    return true;
+}
 
-    CxImage decoded;
-    if (!decoded.Create(static_cast<int>(info.width), static_cast<int>(info.height), outBpp,
-                        options.limits)) {
-        return image.Fail(decoded.GetLastError());
+// After StartDib: the picture, its palette and its pixels. `pixelEnd` is the offset just past
+// the pixels.
+bool ReadDibPixels(Bytes bytes, const DibHeader& header, const DecodeOptions& options,
+                   CxImage& image, std::size_t& pixelEnd, std::string& reason) {
+    const DibInfo& info = header.info;
+    if (!image.Create(static_cast<int>(info.width), static_cast<int>(info.height), header.outBpp,
+                      options.limits)) {
+        reason = image.GetLastError();
+        return false;
     }
-    if (paletteNeeded) {
+    if (info.bitCount <= 8) {
         std::array<RgbQuad, 256> palette{};
         ByteReader entries(bytes);
-        entries.Seek(afterHeader);
-        for (std::uint64_t i = 0; i < colors; ++i) {
+        entries.Seek(header.afterHeader);
+        for (std::uint64_t i = 0; i < header.colors; ++i) {
             palette[i].blue = entries.U8();
             palette[i].green = entries.U8();
             palette[i].red = entries.U8();
@@ -352,36 +368,71 @@ bool DecodeDibAt(Bytes bytes, std::size_t start, std::uint64_t pixelOffset,
                 entries.U8();
             }
         }
-        decoded.SetPalette(std::span<const RgbQuad>(palette.data(), colors));
+        image.SetPalette(std::span<const RgbQuad>(palette.data(), header.colors));
     }
 
     ByteReader reader(bytes);
-    reader.Seek(pixelStart);
+    reader.Seek(header.pixelStart);
     if (info.compression == kBiRle8 || info.compression == kBiRle4) {
-        DecodeRle(reader, info.compression == kBiRle4, decoded);
+        DecodeRle(reader, info.compression == kBiRle4, image);
         pixelEnd = reader.position();
-    } else {
-        const std::uint64_t rowBytes =
-            DibRowBytes(static_cast<std::uint64_t>(info.width), info.bitCount);
-        // CheckImageSize bounded width and height, so this product stays small.
-        const std::uint64_t total = rowBytes * static_cast<std::uint64_t>(info.height);
-        if (total > reader.remaining()) {
-            return image.Fail("the BMP pixel data is truncated");
-        }
-        const auto pixels = reader.Take(static_cast<std::size_t>(total));
-        if (info.bitCount <= 8) {
-            for (int fileRow = 0; fileRow < decoded.GetHeight(); ++fileRow) {
-                const int y = info.topDown ? decoded.GetHeight() - 1 - fileRow : fileRow;
-                std::memcpy(decoded.GetBits(y), pixels.data() + fileRow * rowBytes, rowBytes);
-            }
-        } else {
-            DecodeTrueColour(pixels, info, decoded);
-        }
-        pixelEnd = reader.position();
+        return true;
     }
-    topDown = info.topDown;
+    const std::uint64_t rowBytes =
+        DibRowBytes(static_cast<std::uint64_t>(info.width), info.bitCount);
+    // CheckImageSize bounded width and height, so this product stays small.
+    const std::uint64_t total = rowBytes * static_cast<std::uint64_t>(info.height);
+    if (total > reader.remaining()) {
+        return Refuse(reason, "the BMP pixel data is truncated");
+    }
+    const auto pixels = reader.Take(static_cast<std::size_t>(total));
+    if (info.bitCount <= 8) {
+        for (int fileRow = 0; fileRow < image.GetHeight(); ++fileRow) {
+            const int y = info.topDown ? image.GetHeight() - 1 - fileRow : fileRow;
+            std::memcpy(image.GetBits(y), pixels.data() + fileRow * rowBytes, rowBytes);
+        }
+    } else {
+        DecodeTrueColour(pixels, info, image);
+    }
+    pixelEnd = reader.position();
+    return true;
+}
+
+bool DecodeDibAt(Bytes bytes, std::size_t start, std::uint64_t pixelOffset,
+                 const DecodeOptions& options, CxImage& image, bool iconHeight,
+                 std::size_t& pixelEnd, bool& topDown) {
+    DibHeader header;
+    std::string reason;
+    CxImage decoded;
+    if (!StartDib(bytes, start, pixelOffset, options, iconHeight, header, reason) ||
+        !ReadDibPixels(bytes, header, options, decoded, pixelEnd, reason)) {
+        return image.Fail(reason);
+    }
+    topDown = header.info.topDown;
     image = std::move(decoded);
     image.SetType(ImageFormat::Bmp);
+    return true;
+}
+
+void DescribeDib(const DibHeader& header, PictureInfo& info) {
+    info.width = static_cast<int>(header.info.width);
+    info.height = static_cast<int>(header.info.height);
+    info.bpp = header.outBpp;
+}
+
+// The 14-byte file header of a BMP file: the signature and the offset of the pixels.
+bool ReadFileHeader(Bytes bytes, std::uint32_t& offBits, std::string& reason) {
+    ByteReader reader(bytes);
+    const std::uint8_t b = reader.U8();
+    const std::uint8_t m = reader.U8();
+    reader.Skip(8);  // file size and two reserved words, which writers fill carelessly
+    offBits = reader.U32LE();
+    if (!reader.ok()) {
+        return Refuse(reason, "the BMP header is truncated");
+    }
+    if (b != 'B' || m != 'M') {
+        return Refuse(reason, "the file is not a BMP picture");
+    }
     return true;
 }
 
@@ -398,21 +449,37 @@ bool DecodeDib(Bytes bytes, const DecodeOptions& options, CxImage& image, bool i
     return DecodeDibPixels(bytes, options, image, iconHeight, pixelEnd, topDown);
 }
 
-bool DecodeBmp(Bytes bytes, const DecodeOptions& options, CxImage& image) {
-    ByteReader reader(bytes);
-    const std::uint8_t b = reader.U8();
-    const std::uint8_t m = reader.U8();
-    reader.Skip(8);  // file size and two reserved words, which writers fill carelessly
-    const std::uint32_t offBits = reader.U32LE();
-    if (!reader.ok()) {
-        return image.Fail("the BMP header is truncated");
+bool ReadDibInfo(Bytes bytes, const DecodeOptions& options, bool iconHeight, PictureInfo& info,
+                 std::string& reason) {
+    DibHeader header;
+    if (!StartDib(bytes, 0, 0, options, iconHeight, header, reason)) {
+        return false;
     }
-    if (b != 'B' || m != 'M') {
-        return image.Fail("the file is not a BMP picture");
+    DescribeDib(header, info);
+    return true;
+}
+
+bool DecodeBmp(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+    std::uint32_t offBits = 0;
+    std::string reason;
+    if (!ReadFileHeader(bytes, offBits, reason)) {
+        return image.Fail(reason);
     }
     std::size_t pixelEnd = 0;
     bool topDown = false;
     return DecodeDibAt(bytes, kFileHeaderBytes, offBits, options, image, false, pixelEnd, topDown);
+}
+
+bool ReadBmpInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
+                 std::string& reason) {
+    std::uint32_t offBits = 0;
+    DibHeader header;
+    if (!ReadFileHeader(bytes, offBits, reason) ||
+        !StartDib(bytes, kFileHeaderBytes, offBits, options, false, header, reason)) {
+        return false;
+    }
+    DescribeDib(header, info);
+    return true;
 }
 
 bool EncodeBmp(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {

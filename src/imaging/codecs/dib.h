@@ -1,11 +1,12 @@
 #pragma once
 
 // What the icon codec needs of the DIB reader beyond DecodeDib: where the pixels of an icon's
-// picture end, because its AND mask follows them.
+// picture end, because its AND mask follows them, and the header reader of a DIB.
 
 #include "imaging/codecs/codecs.h"
 
 #include <cstddef>
+#include <string>
 
 namespace pagemoor::codecs {
 
@@ -14,5 +15,9 @@ namespace pagemoor::codecs {
 // mask's rows) run from the top.
 bool DecodeDibPixels(Bytes bytes, const DecodeOptions& options, CxImage& image, bool iconHeight,
                      std::size_t& pixelEnd, bool& topDown);
+
+// The header reader of DecodeDib (see codecs.h).
+bool ReadDibInfo(Bytes bytes, const DecodeOptions& options, bool iconHeight, PictureInfo& info,
+                 std::string& reason);
 
 }  // namespace pagemoor::codecs

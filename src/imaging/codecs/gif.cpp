@@ -57,41 +57,58 @@ void PutIndex(CxImage& image, int x, int y, int index) {
     packed::WriteIndex(image.GetBits(y), x, image.GetBpp(), index);
 }
 
-}  // namespace
-
-bool DecodeGif(Bytes bytes, const DecodeOptions& options, CxImage& image) {
-    MemoryReader reader{bytes.data(), bytes.size(), 0};
-    int error = 0;
+// The file up to its first picture's descriptor, and where that picture goes.
+struct GifHeader {
+    MemoryReader reader;
     GifReader file;
-    file.gif = DGifOpen(&reader, ReadFromMemory, &error);
-    if (file.gif == nullptr) {
-        return image.Fail(GifReason(error));
-    }
-    GifFileType* gif = file.gif;
     int transparent = -1;
+    const ColorMapObject* map = nullptr;
+    // The picture: the first frame on the logical screen when it fits there, else the frame
+    // alone.
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+    int bpp = 0;
+
+    explicit GifHeader(Bytes bytes)
+        : reader{bytes.data(), bytes.size(), 0} {}
+    GifHeader(const GifHeader&) = delete;
+    GifHeader& operator=(const GifHeader&) = delete;
+};
+
+// Reads the records up to the first picture's descriptor, keeping the transparent index a
+// graphic control extension before it gives.
+bool FindFirstFrame(Bytes bytes, GifHeader& header, std::string& reason) {
+    int error = 0;
+    header.file.gif = DGifOpen(&header.reader, ReadFromMemory, &error);
+    if (header.file.gif == nullptr) {
+        return Refuse(reason, GifReason(error));
+    }
+    GifFileType* gif = header.file.gif;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &record) == GIF_ERROR) {
-            return image.Fail(GifReason(gif->Error));
+            return Refuse(reason, GifReason(gif->Error));
         }
         if (record == TERMINATE_RECORD_TYPE) {
-            return image.Fail("the GIF file holds no picture");
+            return Refuse(reason, "the GIF file holds no picture");
         }
         if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
-                return image.Fail(GifReason(gif->Error));
+                return Refuse(reason, GifReason(gif->Error));
             }
             if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
                 GraphicsControlBlock control{};
                 if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
-                    transparent = control.TransparentColor;
+                    header.transparent = control.TransparentColor;
                 }
             }
             while (block != nullptr) {
                 if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
-                    return image.Fail(GifReason(gif->Error));
+                    return Refuse(reason, GifReason(gif->Error));
                 }
             }
             continue;
@@ -99,32 +116,36 @@ bool DecodeGif(Bytes bytes, const DecodeOptions& options, CxImage& image) {
         if (record != IMAGE_DESC_RECORD_TYPE) {
             continue;
         }
-        const std::size_t before = reader.position;
+        const std::size_t before = header.reader.position;
         if (DGifGetImageDesc(gif) == GIF_ERROR) {
-            return image.Fail(GifReason(gif->Error));
+            return Refuse(reason, GifReason(gif->Error));
         }
         // The byte just read is the LZW minimum code size; the format allows at most 8 bits
         // per pixel, and the decoder's tables are sized for codes of at most 12 bits.
-        if (reader.position <= before || bytes[reader.position - 1] < 1 ||
-            bytes[reader.position - 1] > 8) {
-            return image.Fail("the GIF file has an invalid LZW code size");
+        const std::size_t after = header.reader.position;
+        if (after <= before || bytes[after - 1] < 1 || bytes[after - 1] > 8) {
+            return Refuse(reason, "the GIF file has an invalid LZW code size");
         }
-        break;
+        return true;
     }
+}
+
+// The header and every check before the picture is allocated.
+bool StartGif(Bytes bytes, const DecodeOptions& options, GifHeader& header, std::string& reason) {
+    if (!FindFirstFrame(bytes, header, reason)) {
+        return false;
+    }
+    const GifFileType* gif = header.file.gif;
     const GifImageDesc& frame = gif->Image;
-    const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-    if (map == nullptr || map->ColorCount <= 0 || map->Colors == nullptr) {
-        return image.Fail("the GIF picture has no palette");
+    header.map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
+    if (header.map == nullptr || header.map->ColorCount <= 0 || header.map->Colors == nullptr) {
+        return Refuse(reason, "the GIF picture has no palette");
     }
-    std::string reason;
     if (!CheckImageSize(frame.Width, frame.Height, 8, false, options.limits, reason)) {
-        return image.Fail(reason);
+        return false;
     }
-    // The first frame sits on the logical screen when it fits there.
-    int width = frame.Width;
-    int height = frame.Height;
-    int left = 0;
-    int top = 0;
+    header.width = frame.Width;
+    header.height = frame.Height;
     const bool onScreen = frame.Left >= 0 && frame.Top >= 0 && gif->SWidth > 0 &&
                           gif->SHeight > 0 &&
                           static_cast<long>(frame.Left) + frame.Width <= gif->SWidth &&
@@ -132,26 +153,36 @@ bool DecodeGif(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     std::string screenReason;
     if (onScreen &&
         CheckImageSize(gif->SWidth, gif->SHeight, 8, false, options.limits, screenReason)) {
-        width = gif->SWidth;
-        height = gif->SHeight;
-        left = frame.Left;
-        top = frame.Top;
+        header.width = gif->SWidth;
+        header.height = gif->SHeight;
+        header.left = frame.Left;
+        header.top = frame.Top;
     }
-    const int colors = std::min(map->ColorCount, 256);
-    const int bpp = DepthForColors(colors);
+    header.bpp = DepthForColors(std::min(header.map->ColorCount, 256));
+    return true;
+}
+
+// After StartGif: the picture, its palette, the screen around the frame and the frame's rows.
+bool ReadGifRows(GifHeader& header, const DecodeOptions& options, CxImage& image,
+                 std::string& reason) {
+    GifFileType* gif = header.file.gif;
+    const GifImageDesc& frame = gif->Image;
+    const int width = header.width;
+    const int height = header.height;
+    const int bpp = header.bpp;
     if (!image.Create(width, height, bpp, options.limits)) {
+        reason = image.GetLastError();
         return false;
     }
+    const int colors = std::min(header.map->ColorCount, 256);
     std::vector<RgbQuad> palette(static_cast<std::size_t>(1) << bpp);
     for (int i = 0; i < colors; ++i) {
-        const GifColorType& c = map->Colors[i];
+        const GifColorType& c = header.map->Colors[i];
         palette[static_cast<std::size_t>(i)] = RgbQuad{c.Blue, c.Green, c.Red, 0};
     }
     image.SetPalette(palette);
     const int limit = 1 << bpp;
-    if (transparent >= limit) {
-        transparent = -1;
-    }
+    const int transparent = header.transparent < limit ? header.transparent : -1;
     if (width != frame.Width || height != frame.Height) {
         int fill = transparent >= 0 ? transparent : gif->SBackGroundColor;
         if (fill < 0 || fill >= limit) {
@@ -168,37 +199,55 @@ bool DecodeGif(Bytes bytes, const DecodeOptions& options, CxImage& image) {
         if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
             return false;
         }
-        const int y = height - 1 - (top + fileRow);
+        const int y = height - 1 - (header.top + fileRow);
         for (int x = 0; x < frame.Width; ++x) {
             // Indexes beyond the picture's depth cannot be stored; they take entry 0.
             const int index =
                 line[static_cast<std::size_t>(x)] < limit ? line[static_cast<std::size_t>(x)] : 0;
-            PutIndex(image, left + x, y, index);
+            PutIndex(image, header.left + x, y, index);
         }
         return true;
     };
-    if (frame.Interlace) {
-        constexpr std::array<int, 4> kStart{0, 4, 2, 1};
-        constexpr std::array<int, 4> kStep{8, 8, 4, 2};
-        for (std::size_t pass = 0; pass < 4; ++pass) {
-            for (int row = kStart[pass]; row < frame.Height; row += kStep[pass]) {
-                if (!readRow(row)) {
-                    image.Destroy();
-                    return image.Fail(GifReason(gif->Error));
-                }
-            }
-        }
-    } else {
-        for (int row = 0; row < frame.Height; ++row) {
+    constexpr std::array<int, 4> kStart{0, 4, 2, 1};
+    constexpr std::array<int, 4> kStep{8, 8, 4, 2};
+    // An interlaced frame stores its rows in four passes; a plain one in a single pass.
+    const std::size_t passes = frame.Interlace ? 4 : 1;
+    for (std::size_t pass = 0; pass < passes; ++pass) {
+        const int start = frame.Interlace ? kStart[pass] : 0;
+        const int step = frame.Interlace ? kStep[pass] : 1;
+        for (int row = start; row < frame.Height; row += step) {
             if (!readRow(row)) {
-                image.Destroy();
-                return image.Fail(GifReason(gif->Error));
+                return Refuse(reason, GifReason(gif->Error));
             }
         }
     }
     if (transparent >= 0) {
         image.SetTransIndex(transparent);
     }
+    return true;
+}
+
+}  // namespace
+
+bool DecodeGif(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+    GifHeader header(bytes);
+    std::string reason;
+    if (!StartGif(bytes, options, header, reason) || !ReadGifRows(header, options, image, reason)) {
+        image.Destroy();
+        return image.Fail(reason);
+    }
+    return true;
+}
+
+bool ReadGifInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
+                 std::string& reason) {
+    GifHeader header(bytes);
+    if (!StartGif(bytes, options, header, reason)) {
+        return false;
+    }
+    info.width = header.width;
+    info.height = header.height;
+    info.bpp = header.bpp;
     return true;
 }
 

@@ -68,24 +68,24 @@ bool ApplyMask(Bytes entry, std::size_t maskStart, bool topDown, const DecodeOpt
     return true;
 }
 
-}  // namespace
-
-bool DecodeIco(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+// Reads the directory and finds the picture the icon is shown by: the largest, and of equal
+// sizes the deepest.
+bool FindBestEntry(Bytes bytes, Bytes& entry, std::string& reason) {
     ByteReader reader(bytes);
     const unsigned reserved = reader.U16LE();
     const unsigned type = reader.U16LE();
     const unsigned count = reader.U16LE();
     if (!reader.ok()) {
-        return image.Fail("the icon header is truncated");
+        return Refuse(reason, "the icon header is truncated");
     }
     if (reserved != 0 || (type != 1 && type != 2)) {
-        return image.Fail("the file is not an icon");
+        return Refuse(reason, "the file is not an icon");
     }
     if (count == 0) {
-        return image.Fail("the icon holds no pictures");
+        return Refuse(reason, "the icon holds no pictures");
     }
     if (bytes.size() - kDirectoryBytes < std::size_t{count} * kEntryBytes) {
-        return image.Fail("the icon directory is truncated");
+        return Refuse(reason, "the icon directory is truncated");
     }
     Entry best;
     bool found = false;
@@ -112,20 +112,37 @@ bool DecodeIco(Bytes bytes, const DecodeOptions& options, CxImage& image) {
         }
     }
     if (best.offset > bytes.size() || best.size > bytes.size() - best.offset) {
-        return image.Fail("the icon's picture lies outside the file");
+        return Refuse(reason, "the icon's picture lies outside the file");
     }
-    const Bytes entry = bytes.subspan(best.offset, best.size);
+    entry = bytes.subspan(best.offset, best.size);
+    return true;
+}
 
+// Why the icon's chosen picture was refused.
+std::string EntryReason(Bytes entry, const std::string& reason) {
+    return (IsPng(entry) ? "the icon's PNG picture cannot be read: "
+                         : "the icon's picture cannot be read: ") +
+           reason;
+}
+
+}  // namespace
+
+bool DecodeIco(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+    Bytes entry;
+    std::string reason;
+    if (!FindBestEntry(bytes, entry, reason)) {
+        return image.Fail(reason);
+    }
     CxImage decoded;
     if (IsPng(entry)) {
         if (!DecodePng(entry, options, decoded)) {
-            return image.Fail("the icon's PNG picture cannot be read: " + decoded.GetLastError());
+            return image.Fail(EntryReason(entry, decoded.GetLastError()));
         }
     } else {
         std::size_t pixelEnd = 0;
         bool topDown = false;
         if (!DecodeDibPixels(entry, options, decoded, true, pixelEnd, topDown)) {
-            return image.Fail("the icon's picture cannot be read: " + decoded.GetLastError());
+            return image.Fail(EntryReason(entry, decoded.GetLastError()));
         }
         // Entries with alpha of their own (32 bits) ignore the mask, as the system does.
         if (!decoded.AlphaIsValid() && !ApplyMask(entry, pixelEnd, topDown, options, decoded)) {
@@ -135,6 +152,22 @@ bool DecodeIco(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     image = std::move(decoded);
     image.SetType(ImageFormat::Ico);
     return true;
+}
+
+bool ReadIcoInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
+                 std::string& reason) {
+    Bytes entry;
+    if (!FindBestEntry(bytes, entry, reason)) {
+        return false;
+    }
+    // The AND mask lies behind the pixels and is not read here. Its alpha plane is checked
+    // against the limits only when some bit is set, which the kit's limits always allow for a
+    // picture of 8 bits or fewer; limits that allow such a picture but not its plane refuse the
+    // icon only when it is decoded.
+    std::string entryReason;
+    const bool ok = IsPng(entry) ? ReadPngInfo(entry, options, info, entryReason)
+                                 : ReadDibInfo(entry, options, true, info, entryReason);
+    return ok || Refuse(reason, EntryReason(entry, entryReason));
 }
 
 bool EncodeIco(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {

@@ -106,6 +106,16 @@ struct DecodeJob {
     // Set by the caller between the phases.
     std::uint8_t* bottomRow = nullptr;  // the picture's row 0 (its bottom row)
     std::ptrdiff_t stride = 0;
+
+    ~DecodeJob() {
+        if (created) {
+            jpeg_destroy_decompress(&info);
+        }
+    }
+    // The depth of the picture decoded: grey files keep one channel.
+    int bpp() const { return grey ? 8 : 24; }
+    // The EXIF orientation the picture declares, 1 without one.
+    int declaredOrientation() const { return orientation == 0 ? 1 : orientation; }
 };
 
 // The reduction the codec decodes at: the one asked for, or, for a picture that is drawn
@@ -126,8 +136,7 @@ int ScaleDenominator(const jpeg_decompress_struct& info, int orientation,
 }
 
 // Phase one: the header, the scaling and the output colour space.
-// The bytes come from memory, or from `file` when it is given (then only the header is read).
-bool ReadHeader(DecodeJob* job, const std::uint8_t* data, std::size_t size, std::FILE* file,
+bool ReadHeader(DecodeJob* job, const std::uint8_t* data, std::size_t size,
                 const DecodeOptions& options) {
     const std::uint64_t maxMemory = options.limits.maxBytes;
     j_decompress_ptr info = &job->info;
@@ -140,11 +149,7 @@ bool ReadHeader(DecodeJob* job, const std::uint8_t* data, std::size_t size, std:
         static_cast<long>(std::min<std::uint64_t>(maxMemory, static_cast<std::uint64_t>(LONG_MAX)));
     job->progress.progress_monitor = OnProgress;
     info->progress = &job->progress;
-    if (file != nullptr) {
-        jpeg_stdio_src(info, file);
-    } else {
-        jpeg_mem_src(info, data, static_cast<unsigned long>(size));
-    }
+    jpeg_mem_src(info, data, static_cast<unsigned long>(size));
     jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(info, TRUE);
     job->orientation = ExifOrientation(info->marker_list);
@@ -167,6 +172,17 @@ bool ReadHeader(DecodeJob* job, const std::uint8_t* data, std::size_t size, std:
     info->scale_denom = static_cast<unsigned>(ScaleDenominator(*info, job->orientation, options));
     jpeg_calc_output_dimensions(info);
     return true;
+}
+
+// The header and every check before the picture is allocated.
+bool StartJpeg(DecodeJob& job, Bytes bytes, const DecodeOptions& options, std::string& reason) {
+    InstallErrors(job.errors);
+    job.info.err = &job.errors.pub;
+    if (!ReadHeader(&job, bytes.data(), bytes.size(), options)) {
+        return Refuse(reason, std::string("the JPEG file is damaged: ") + job.errors.message);
+    }
+    return CheckImageSize(job.info.output_width, job.info.output_height, job.bpp(), false,
+                          options.limits, reason);
 }
 
 // Adobe's CMYK files store every ink inverted (0 is full ink); others store it plainly.
@@ -295,21 +311,13 @@ bool WriteJpeg(EncodeJob* job, bool grey) {
 
 bool DecodeJpeg(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     DecodeJob job{};
-    InstallErrors(job.errors);
-    job.info.err = &job.errors.pub;
     std::string reason;
-    bool ok = ReadHeader(&job, bytes.data(), bytes.size(), nullptr, options);
-    if (!ok) {
-        reason = std::string("the JPEG file is damaged: ") + job.errors.message;
-    } else if (!CheckImageSize(job.info.output_width, job.info.output_height, job.grey ? 8 : 24,
-                               false, options.limits, reason)) {
-        ok = false;
-    } else if (!image.Create(static_cast<int>(job.info.output_width),
-                             static_cast<int>(job.info.output_height), job.grey ? 8 : 24,
-                             options.limits)) {
+    bool ok = StartJpeg(job, bytes, options, reason);
+    if (ok && !image.Create(static_cast<int>(job.info.output_width),
+                            static_cast<int>(job.info.output_height), job.bpp(), options.limits)) {
         reason = image.GetLastError();
         ok = false;
-    } else {
+    } else if (ok) {
         job.bottomRow = image.GetBits(0);
         job.stride = static_cast<std::ptrdiff_t>(image.GetEffWidth());
         ok = ReadPixels(&job);
@@ -317,31 +325,26 @@ bool DecodeJpeg(Bytes bytes, const DecodeOptions& options, CxImage& image) {
             reason = std::string("the JPEG file is damaged: ") + job.errors.message;
         }
     }
-    if (job.created) {
-        jpeg_destroy_decompress(&job.info);
-    }
     if (!ok) {
         image.Destroy();
         return image.Fail(reason);
     }
-    image.SetExifOrientation(job.orientation == 0 ? 1 : job.orientation);
+    image.SetExifOrientation(job.declaredOrientation());
     return true;
 }
 
-bool ReadJpegSize(std::FILE* file, int& width, int& height, int& orientation) {
+bool ReadJpegInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
+                  std::string& reason) {
     DecodeJob job{};
-    InstallErrors(job.errors);
-    job.info.err = &job.errors.pub;
-    const bool ok = ReadHeader(&job, nullptr, 0, file, DecodeOptions{});
-    if (ok) {
-        width = static_cast<int>(std::min<JDIMENSION>(job.info.image_width, INT_MAX));
-        height = static_cast<int>(std::min<JDIMENSION>(job.info.image_height, INT_MAX));
-        orientation = job.orientation == 0 ? 1 : job.orientation;
+    if (!StartJpeg(job, bytes, options, reason)) {
+        return false;
     }
-    if (job.created) {
-        jpeg_destroy_decompress(&job.info);
-    }
-    return ok;
+    // The header's own size: a reduced decode is only what the limits were checked against.
+    info.width = static_cast<int>(std::min<JDIMENSION>(job.info.image_width, INT_MAX));
+    info.height = static_cast<int>(std::min<JDIMENSION>(job.info.image_height, INT_MAX));
+    info.bpp = job.bpp();
+    info.exifOrientation = job.declaredOrientation();
+    return true;
 }
 
 bool EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {

@@ -11,13 +11,16 @@ namespace pagemoor::codecs {
 
 namespace metafile {
 
-bool CreatePage(std::int64_t width, std::int64_t height, const DecodeOptions& options,
-                CxImage& image) {
-    std::string reason;
-    if (!CheckImageSize(width, height, 24, false, options.limits, reason)) {
-        return image.Fail(reason);
-    }
-    if (!image.Create(static_cast<int>(width), static_cast<int>(height), 24, options.limits)) {
+bool CheckPage(std::int64_t width, std::int64_t height, std::uint64_t objects,
+               const DecodeOptions& options, std::string& reason) {
+    // The object table comes with room for its bookkeeping.
+    return CheckImageSize(width, height, 24, false, options.limits, reason) &&
+           CheckBufferSize(objects, sizeof(GdiObject) + 64, options.limits, reason);
+}
+
+bool CreatePage(const PageSize& page, const DecodeOptions& options, CxImage& image) {
+    if (!image.Create(static_cast<int>(page.width), static_cast<int>(page.height), 24,
+                      options.limits)) {
         return false;
     }
     for (int y = 0; y < image.GetHeight(); ++y) {
@@ -53,16 +56,44 @@ void DrawDib(Player& player, Bytes dib, const DecodeOptions& options, double sx,
 
 }  // namespace metafile
 
-bool DecodeMetafile(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+namespace {
+
+// A file beyond the limit is refused before its records are walked; an enhanced metafile starts
+// with its header record: type 1, then " EMF" at offset 40.
+bool Classify(Bytes bytes, const DecodeOptions& options, bool& enhanced, std::string& reason) {
     if (bytes.size() > options.limits.maxFileBytes) {
-        return image.Fail("the metafile is too large");
+        return Refuse(reason, "the metafile is too large");
     }
-    // An enhanced metafile starts with its header record: type 1, then " EMF" at offset 40.
-    if (bytes.size() >= 44 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0 &&
-        std::memcmp(bytes.data() + 40, " EMF", 4) == 0) {
-        return metafile::DecodeEmf(bytes, options, image);
+    enhanced = bytes.size() >= 44 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 &&
+               bytes[3] == 0 && std::memcmp(bytes.data() + 40, " EMF", 4) == 0;
+    return true;
+}
+
+}  // namespace
+
+bool DecodeMetafile(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+    bool enhanced = false;
+    std::string reason;
+    if (!Classify(bytes, options, enhanced, reason)) {
+        return image.Fail(reason);
     }
-    return metafile::DecodeWmf(bytes, options, image);
+    return enhanced ? metafile::DecodeEmf(bytes, options, image)
+                    : metafile::DecodeWmf(bytes, options, image);
+}
+
+bool ReadMetafileInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
+                      std::string& reason) {
+    bool enhanced = false;
+    metafile::PageSize page;
+    if (!Classify(bytes, options, enhanced, reason) ||
+        !(enhanced ? metafile::ReadEmfPage(bytes, options, page, reason)
+                   : metafile::ReadWmfPage(bytes, options, page, reason))) {
+        return false;
+    }
+    info.width = static_cast<int>(page.width);
+    info.height = static_cast<int>(page.height);
+    info.bpp = 24;
+    return true;
 }
 
 }  // namespace pagemoor::codecs

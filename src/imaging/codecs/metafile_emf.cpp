@@ -573,67 +573,80 @@ void EmfReader::Play(const char* record, std::size_t size, std::uint32_t type) {
     }
 }
 
-}  // namespace
+// What the header record of an enhanced metafile says: the page and how the reference device
+// maps onto it.
+struct EmfHeader {
+    U_EMRHEADER header{};
+    double pixelsPerMmX = 96 / 25.4;
+    double pixelsPerMmY = 96 / 25.4;
+    double originX = 0, originY = 0;
+    PageSize page;
+};
 
-bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+// The header record, the page size and every check before the page is allocated.
+bool StartEmf(Bytes bytes, const DecodeOptions& options, EmfHeader& h, std::string& reason) {
     // The header record: at least up to the reference device's size in millimetres.
     constexpr std::size_t kHeaderMinimum = offsetof(U_EMRHEADER, cbPixelFormat);
     if (bytes.size() < kHeaderMinimum) {
-        return image.Fail("the file is too short for an enhanced metafile");
+        return Refuse(reason, "the file is too short for an enhanced metafile");
     }
-    U_EMRHEADER header{};
+    U_EMRHEADER& header = h.header;
     std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof header));
     if (header.emr.iType != U_EMR_HEADER || header.dSignature != U_ENHMETA_SIGNATURE ||
         header.emr.nSize < kHeaderMinimum || header.emr.nSize > bytes.size() ||
         header.emr.nSize % 4 != 0) {
-        return image.Fail("the enhanced metafile's header is broken");
+        return Refuse(reason, "the enhanced metafile's header is broken");
     }
     RecordCopy copy;
     if (!U_emf_record_safe(copy.Take(bytes.data(), header.emr.nSize))) {
-        return image.Fail("the enhanced metafile's header is broken");
+        return Refuse(reason, "the enhanced metafile's header is broken");
     }
     const U_RECTL& frame = header.rclFrame;
     const U_RECTL& bounds = header.rclBounds;
     // The frame, in hundredths of a millimetre, measured on the reference device; the bounds, in
     // its pixels, when the device's size is not given.
-    double pixelsPerMmX = 96 / 25.4;
-    double pixelsPerMmY = 96 / 25.4;
-    double originX = 0, originY = 0;
-    std::int64_t width = 0, height = 0;
+    std::int64_t& width = h.page.width;
+    std::int64_t& height = h.page.height;
     const bool deviceKnown = header.szlDevice.cx > 0 && header.szlDevice.cy > 0 &&
                              header.szlMillimeters.cx > 0 && header.szlMillimeters.cy > 0;
     if (deviceKnown) {
-        pixelsPerMmX = static_cast<double>(header.szlDevice.cx) / header.szlMillimeters.cx;
-        pixelsPerMmY = static_cast<double>(header.szlDevice.cy) / header.szlMillimeters.cy;
+        h.pixelsPerMmX = static_cast<double>(header.szlDevice.cx) / header.szlMillimeters.cx;
+        h.pixelsPerMmY = static_cast<double>(header.szlDevice.cy) / header.szlMillimeters.cy;
     }
     const double frameWidth = static_cast<double>(frame.right) - frame.left;
     const double frameHeight = static_cast<double>(frame.bottom) - frame.top;
     if (deviceKnown && frameWidth > 0 && frameHeight > 0) {
-        width = std::llround(frameWidth * pixelsPerMmX / 100);
-        height = std::llround(frameHeight * pixelsPerMmY / 100);
-        originX = frame.left * pixelsPerMmX / 100;
-        originY = frame.top * pixelsPerMmY / 100;
+        width = std::llround(frameWidth * h.pixelsPerMmX / 100);
+        height = std::llround(frameHeight * h.pixelsPerMmY / 100);
+        h.originX = frame.left * h.pixelsPerMmX / 100;
+        h.originY = frame.top * h.pixelsPerMmY / 100;
     }
     if (width <= 0 || height <= 0) {
         width = static_cast<std::int64_t>(bounds.right) - bounds.left + 1;
         height = static_cast<std::int64_t>(bounds.bottom) - bounds.top + 1;
-        originX = bounds.left;
-        originY = bounds.top;
+        h.originX = bounds.left;
+        h.originY = bounds.top;
     }
-    if (!CreatePage(width, height, options, image)) {
+    return CheckPage(width, height, header.nHandles, options, reason);
+}
+
+}  // namespace
+
+bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+    EmfHeader h;
+    std::string reason;
+    if (!StartEmf(bytes, options, h, reason)) {
+        return image.Fail(reason);
+    }
+    if (!CreatePage(h.page, options, image)) {
         return false;
     }
     Player player(image, PlayerLimits::For(options.limits));
-    player.UseEnhancedMapping(originX, originY, pixelsPerMmX, pixelsPerMmY);
-    std::string reason;
-    // The object table, with room for its bookkeeping.
-    if (!CheckBufferSize(header.nHandles, sizeof(GdiObject) + 64, options.limits, reason)) {
-        image.Destroy();
-        return image.Fail(reason);
-    }
-    EmfReader reader(player, options, header.nHandles);
+    player.UseEnhancedMapping(h.originX, h.originY, h.pixelsPerMmX, h.pixelsPerMmY);
+    EmfReader reader(player, options, h.header.nHandles);
 
-    std::size_t offset = header.emr.nSize;
+    RecordCopy copy;
+    std::size_t offset = h.header.emr.nSize;
     bool endRecord = false;
     while (offset < bytes.size() && player.TakeRecord()) {
         if (bytes.size() - offset < sizeof(U_EMR)) {
@@ -659,8 +672,17 @@ bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
         }
         offset += emr.nSize;
     }
-    return CheckNotCutShort(!endRecord && offset >= bytes.size(), header.nBytes, bytes.size(),
+    return CheckNotCutShort(!endRecord && offset >= bytes.size(), h.header.nBytes, bytes.size(),
                             "enhanced metafile", image);
+}
+
+bool ReadEmfPage(Bytes bytes, const DecodeOptions& options, PageSize& page, std::string& reason) {
+    EmfHeader h;
+    if (!StartEmf(bytes, options, h, reason)) {
+        return false;
+    }
+    page = h.page;
+    return true;
 }
 
 }  // namespace pagemoor::codecs::metafile

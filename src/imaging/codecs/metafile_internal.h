@@ -7,16 +7,30 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace pagemoor::codecs::metafile {
 
+// The picture a metafile is drawn on, as its header gives it.
+struct PageSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
 bool DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image);
 bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image);
+// The header readers of the two: the page size, after the checks each decoder makes before it
+// allocates the page.
+bool ReadWmfPage(Bytes bytes, const DecodeOptions& options, PageSize& page, std::string& reason);
+bool ReadEmfPage(Bytes bytes, const DecodeOptions& options, PageSize& page, std::string& reason);
 
-// Makes the white 24-bit picture a metafile is drawn on, after checking its size.
-bool CreatePage(std::int64_t width, std::int64_t height, const DecodeOptions& options,
-                CxImage& image);
+// Checks the page of a metafile and the table of `objects` GDI objects its header asks for
+// against the limits.
+bool CheckPage(std::int64_t width, std::int64_t height, std::uint64_t objects,
+               const DecodeOptions& options, std::string& reason);
+// Makes the white 24-bit picture a metafile is drawn on; the page was checked.
+bool CreatePage(const PageSize& page, const DecodeOptions& options, CxImage& image);
 
 // A file cut off between two records would show a part of its picture as if it were the whole.
 // When the walk through the records ran out of bytes before the end record (`ranOut`) and the

@@ -463,40 +463,49 @@ void WmfReader::Play(const char* record, std::size_t size, int type) {
     }
 }
 
-}  // namespace
+// What the header of a Windows metafile (placeable or not) says: where its records start, the
+// window they draw in and the page that window fills.
+struct WmfHeader {
+    U_WMRPLACEABLE placeable{};
+    U_WMRHEADER header{};
+    std::size_t recordsStart = 0;
+    bool isPlaceable = false;
+    double windowLeft = 0, windowTop = 0, windowWidth = 0, windowHeight = 0;
+    PageSize page;
+};
 
-bool DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+// The header, the page size and every check before the page is allocated.
+bool StartWmf(Bytes bytes, const DecodeOptions& options, WmfHeader& h, std::string& reason) {
     if (bytes.size() < 18) {
-        return image.Fail("the file is too short for a Windows metafile");
+        return Refuse(reason, "the file is too short for a Windows metafile");
     }
     RecordCopy headerCopy;
     const char* header = headerCopy.Take(bytes.data(), std::min<std::size_t>(bytes.size(), 64));
-    U_WMRPLACEABLE placeable{};
-    U_WMRHEADER wmfHeader{};
     const int headerSize = wmfheader_get(header, header + std::min<std::size_t>(bytes.size(), 64),
-                                         &placeable, &wmfHeader);
+                                         &h.placeable, &h.header);
     if (headerSize <= 0 || static_cast<std::size_t>(headerSize) > bytes.size() ||
-        wmfHeader.Size16w != 9 || (wmfHeader.iType != 1 && wmfHeader.iType != 2)) {
-        return image.Fail("the file is not a Windows metafile");
+        h.header.Size16w != 9 || (h.header.iType != 1 && h.header.iType != 2)) {
+        return Refuse(reason, "the file is not a Windows metafile");
     }
-    const bool isPlaceable = placeable.Key == 0x9AC6CDD7u;
-    const PlayerLimits limits = PlayerLimits::For(options.limits);
-
-    double windowLeft = 0, windowTop = 0, windowWidth = 0, windowHeight = 0;
-    std::int64_t width = 0, height = 0;
-    if (isPlaceable) {
+    h.recordsStart = static_cast<std::size_t>(headerSize);
+    h.isPlaceable = h.placeable.Key == 0x9AC6CDD7u;
+    std::int64_t& width = h.page.width;
+    std::int64_t& height = h.page.height;
+    if (h.isPlaceable) {
+        const U_WMRPLACEABLE& placeable = h.placeable;
         if (placeable.Inch == 0) {
-            return image.Fail("the placeable metafile gives no units per inch");
+            return Refuse(reason, "the placeable metafile gives no units per inch");
         }
-        windowLeft = placeable.Dst.left;
-        windowTop = placeable.Dst.top;
-        windowWidth = static_cast<double>(placeable.Dst.right) - placeable.Dst.left;
-        windowHeight = static_cast<double>(placeable.Dst.bottom) - placeable.Dst.top;
-        width = std::llround(std::fabs(windowWidth) * kScreenDpi / placeable.Inch);
-        height = std::llround(std::fabs(windowHeight) * kScreenDpi / placeable.Inch);
+        h.windowLeft = placeable.Dst.left;
+        h.windowTop = placeable.Dst.top;
+        h.windowWidth = static_cast<double>(placeable.Dst.right) - placeable.Dst.left;
+        h.windowHeight = static_cast<double>(placeable.Dst.bottom) - placeable.Dst.top;
+        width = std::llround(std::fabs(h.windowWidth) * kScreenDpi / placeable.Inch);
+        height = std::llround(std::fabs(h.windowHeight) * kScreenDpi / placeable.Inch);
     } else {
         // A plain metafile's size is the window extent it sets before drawing.
-        RecordWalker walker(bytes, static_cast<std::size_t>(headerSize));
+        const PlayerLimits limits = PlayerLimits::For(options.limits);
+        RecordWalker walker(bytes, h.recordsStart);
         const char* record = nullptr;
         std::size_t size = 0;
         int type = 0;
@@ -505,35 +514,40 @@ bool DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
                !IsDrawing(type)) {
             U_POINT16 extent{};
             if (type == U_WMR_SETWINDOWEXT && U_WMRSETWINDOWEXT_get(record, &extent)) {
-                windowWidth = extent.x;
-                windowHeight = extent.y;
+                h.windowWidth = extent.x;
+                h.windowHeight = extent.y;
             }
         }
-        width = std::llround(std::fabs(windowWidth));
-        height = std::llround(std::fabs(windowHeight));
+        width = std::llround(std::fabs(h.windowWidth));
+        height = std::llround(std::fabs(h.windowHeight));
         if (width == 0 || height == 0) {
-            return image.Fail("the metafile does not give its size (no window extent)");
+            return Refuse(reason, "the metafile does not give its size (no window extent)");
         }
     }
-    if (!CreatePage(width, height, options, image)) {
-        return false;
-    }
-    Player player(image, limits);
-    player.UseWindowsMapping(static_cast<int>(width), static_cast<int>(height));
-    player.Dc().windowOrgX = windowLeft;
-    player.Dc().windowOrgY = windowTop;
-    if (windowWidth != 0 && windowHeight != 0) {
-        player.Dc().windowExtX = windowWidth;
-        player.Dc().windowExtY = windowHeight;
-    }
+    return CheckPage(width, height, h.header.nObjects, options, reason);
+}
+
+}  // namespace
+
+bool DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+    WmfHeader h;
     std::string reason;
-    // The object table, with room for its bookkeeping.
-    if (!CheckBufferSize(wmfHeader.nObjects, sizeof(GdiObject) + 64, options.limits, reason)) {
-        image.Destroy();
+    if (!StartWmf(bytes, options, h, reason)) {
         return image.Fail(reason);
     }
-    WmfReader reader(player, options, wmfHeader.nObjects);
-    RecordWalker walker(bytes, static_cast<std::size_t>(headerSize));
+    if (!CreatePage(h.page, options, image)) {
+        return false;
+    }
+    Player player(image, PlayerLimits::For(options.limits));
+    player.UseWindowsMapping(static_cast<int>(h.page.width), static_cast<int>(h.page.height));
+    player.Dc().windowOrgX = h.windowLeft;
+    player.Dc().windowOrgY = h.windowTop;
+    if (h.windowWidth != 0 && h.windowHeight != 0) {
+        player.Dc().windowExtX = h.windowWidth;
+        player.Dc().windowExtY = h.windowHeight;
+    }
+    WmfReader reader(player, options, h.header.nObjects);
+    RecordWalker walker(bytes, h.recordsStart);
     const char* record = nullptr;
     std::size_t size = 0;
     int type = 0;
@@ -546,9 +560,18 @@ bool DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     }
     // The header counts 16-bit words of the metafile proper, without the placeable header.
     const std::uint64_t declaredBytes =
-        2 * (std::uint64_t{wmfHeader.Sizew[0]} | std::uint64_t{wmfHeader.Sizew[1]} << 16);
-    const std::size_t metafileBytes = bytes.size() - (isPlaceable ? U_SIZE_WMRPLACEABLE : 0);
+        2 * (std::uint64_t{h.header.Sizew[0]} | std::uint64_t{h.header.Sizew[1]} << 16);
+    const std::size_t metafileBytes = bytes.size() - (h.isPlaceable ? U_SIZE_WMRPLACEABLE : 0);
     return CheckNotCutShort(walker.RanOut(), declaredBytes, metafileBytes, "metafile", image);
+}
+
+bool ReadWmfPage(Bytes bytes, const DecodeOptions& options, PageSize& page, std::string& reason) {
+    WmfHeader h;
+    if (!StartWmf(bytes, options, h, reason)) {
+        return false;
+    }
+    page = h.page;
+    return true;
 }
 
 }  // namespace pagemoor::codecs::metafile

@@ -82,14 +82,59 @@ void AppendRle(ByteWriter& writer, const std::uint8_t* line, std::size_t count) 
     }
 }
 
-}  // namespace
+// What the header says, the palette of the picture and where its coded lines lie.
+struct PcxHeader {
+    unsigned encoding = 0;
+    unsigned bits = 0;
+    unsigned planes = 0;
+    unsigned bytesPerLine = 0;
+    int width = 0;
+    int height = 0;
+    int outBpp = 0;
+    bool withAlpha = false;  // a fourth 8-bit plane
+    std::array<RgbQuad, 256> palette{};
+    Bytes data;  // the coded lines, without the 256-colour palette behind them
+};
 
-bool DecodePcx(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+// The palette of a picture of 1, 4 or 8 bits: from the header, or for 8 bits from behind the
+// pixels (a grey ramp when the file has none there). Takes that palette off the coded lines.
+void ChoosePalette(Bytes bytes, const std::array<RgbQuad, 16>& headerPalette, PcxHeader& h) {
+    h.data = bytes.subspan(kHeaderBytes);
+    if (h.outBpp == 8) {
+        const bool marked = bytes.size() >= kHeaderBytes + kPaletteBytes &&
+                            bytes[bytes.size() - kPaletteBytes] == 0x0C;
+        for (int i = 0; i < 256; ++i) {
+            const auto level = static_cast<std::uint8_t>(i);
+            h.palette[static_cast<std::size_t>(i)] = RgbQuad{level, level, level, 0};
+        }
+        if (marked) {
+            const std::uint8_t* p = bytes.data() + bytes.size() - kPaletteBytes + 1;
+            for (RgbQuad& c : h.palette) {
+                c = RgbQuad{p[2], p[1], p[0], 0};
+                p += 3;
+            }
+            h.data = h.data.first(h.data.size() - kPaletteBytes);
+        }
+    } else if (h.outBpp == 1) {
+        h.palette[0] = headerPalette[0];
+        h.palette[1] = headerPalette[1];
+        // Many writers leave the header palette empty for black-and-white pictures.
+        if (h.palette[0] == h.palette[1]) {
+            h.palette[0] = RgbQuad{0, 0, 0, 0};
+            h.palette[1] = RgbQuad{255, 255, 255, 0};
+        }
+    } else if (h.outBpp == 4) {
+        std::copy(headerPalette.begin(), headerPalette.end(), h.palette.begin());
+    }
+}
+
+// The header and every check before the picture is allocated.
+bool StartPcx(Bytes bytes, const DecodeOptions& options, PcxHeader& h, std::string& reason) {
     ByteReader reader(bytes);
     const unsigned manufacturer = reader.U8();
     reader.Skip(1);  // the version says nothing the other fields do not
-    const unsigned encoding = reader.U8();
-    const unsigned bits = reader.U8();
+    h.encoding = reader.U8();
+    h.bits = reader.U8();
     const int xMin = reader.U16LE();
     const int yMin = reader.U16LE();
     const int xMax = reader.U16LE();
@@ -102,131 +147,135 @@ bool DecodePcx(Bytes bytes, const DecodeOptions& options, CxImage& image) {
         c.blue = reader.U8();
     }
     reader.Skip(1);
-    const unsigned planes = reader.U8();
-    const unsigned bytesPerLine = reader.U16LE();
+    h.planes = reader.U8();
+    h.bytesPerLine = reader.U16LE();
     if (!reader.ok() || bytes.size() < kHeaderBytes) {
-        return image.Fail("the PCX header is truncated");
+        return Refuse(reason, "the PCX header is truncated");
     }
     if (manufacturer != 0x0A) {
-        return image.Fail("the file is not a PCX picture");
+        return Refuse(reason, "the file is not a PCX picture");
     }
-    if (encoding > 1) {
-        return image.Fail("the PCX encoding " + std::to_string(encoding) + " is unknown");
+    if (h.encoding > 1) {
+        return Refuse(reason, "the PCX encoding " + std::to_string(h.encoding) + " is unknown");
     }
-    if (planes == 0) {
-        return image.Fail("the PCX header gives no colour planes");
+    if (h.planes == 0) {
+        return Refuse(reason, "the PCX header gives no colour planes");
     }
+    const unsigned bits = h.bits;
+    const unsigned planes = h.planes;
     const bool layoutKnown = (bits == 1 && planes <= 4) || (bits == 2 && planes == 1) ||
                              (bits == 4 && planes == 1) ||
                              (bits == 8 && (planes == 1 || planes == 3 || planes == 4));
     if (!layoutKnown) {
-        return image.Fail("PCX pictures of " + std::to_string(planes) + " planes of " +
-                          std::to_string(bits) + " bits are not supported");
+        return Refuse(reason, "PCX pictures of " + std::to_string(planes) + " planes of " +
+                                  std::to_string(bits) + " bits are not supported");
     }
     if (xMax < xMin || yMax < yMin) {
-        return image.Fail("the PCX picture has no pixels");
+        return Refuse(reason, "the PCX picture has no pixels");
     }
-    const int width = xMax - xMin + 1;
-    const int height = yMax - yMin + 1;
-    const int outBpp = bits == 8 ? (planes == 1 ? 8 : 24) : (bits * planes == 1 ? 1 : 4);
-    const bool withAlpha = bits == 8 && planes == 4;
-    std::string reason;
-    if (!CheckImageSize(width, height, outBpp, withAlpha, options.limits, reason)) {
-        return image.Fail(reason);
+    h.width = xMax - xMin + 1;
+    h.height = yMax - yMin + 1;
+    h.outBpp = bits == 8 ? (planes == 1 ? 8 : 24) : (bits * planes == 1 ? 1 : 4);
+    h.withAlpha = bits == 8 && planes == 4;
+    if (!CheckImageSize(h.width, h.height, h.outBpp, h.withAlpha, options.limits, reason)) {
+        return false;
     }
     // Each plane's line must hold the row's pixels.
-    if (std::uint64_t{bytesPerLine} * 8 < std::uint64_t{static_cast<unsigned>(width)} * bits) {
-        return image.Fail("the PCX line length (" + std::to_string(bytesPerLine) +
-                          " bytes) is too short for " + std::to_string(width) + " pixels");
+    if (std::uint64_t{h.bytesPerLine} * 8 < std::uint64_t{static_cast<unsigned>(h.width)} * bits) {
+        return Refuse(reason, "the PCX line length (" + std::to_string(h.bytesPerLine) +
+                                  " bytes) is too short for " + std::to_string(h.width) +
+                                  " pixels");
     }
-    const std::uint64_t lineBytes = std::uint64_t{bytesPerLine} * planes;
-    if (!CheckBufferSize(lineBytes, 1, options.limits, reason)) {
-        return image.Fail(reason);
+    if (!CheckBufferSize(std::uint64_t{h.bytesPerLine} * planes, 1, options.limits, reason)) {
+        return false;
     }
+    ChoosePalette(bytes, headerPalette, h);
+    return true;
+}
 
-    // The 256-colour palette sits behind the pixels, after a 0x0C marker.
-    Bytes data = bytes.subspan(kHeaderBytes);
-    std::array<RgbQuad, 256> palette{};
-    if (outBpp == 8) {
-        const bool marked = bytes.size() >= kHeaderBytes + kPaletteBytes &&
-                            bytes[bytes.size() - kPaletteBytes] == 0x0C;
-        for (int i = 0; i < 256; ++i) {
-            const auto level = static_cast<std::uint8_t>(i);
-            palette[static_cast<std::size_t>(i)] = RgbQuad{level, level, level, 0};
+// One line of every plane into row y of the picture.
+void PutLine(const PcxHeader& h, const std::uint8_t* line, int y, CxImage& image) {
+    const std::size_t bpl = h.bytesPerLine;
+    const int width = h.width;
+    std::uint8_t* dst = image.GetBits(y);
+    if (h.outBpp == 24) {
+        const std::uint8_t* r = line;
+        const std::uint8_t* g = r + bpl;
+        const std::uint8_t* b = g + bpl;
+        for (int x = 0; x < width; ++x, dst += 3) {
+            dst[0] = b[x];
+            dst[1] = g[x];
+            dst[2] = r[x];
         }
-        if (marked) {
-            const std::uint8_t* p = bytes.data() + bytes.size() - kPaletteBytes + 1;
-            for (RgbQuad& c : palette) {
-                c = RgbQuad{p[2], p[1], p[0], 0};
-                p += 3;
+        if (h.withAlpha) {
+            std::memcpy(image.AlphaGetPointer(0, y), b + bpl, static_cast<std::size_t>(width));
+        }
+    } else if (h.planes == 1 && (h.bits == 8 || h.bits == 4 || h.bits == 1)) {
+        // The stored row already has the kit's layout.
+        std::memcpy(dst, line, (static_cast<std::size_t>(width) * h.bits + 7) / 8);
+    } else if (h.bits == 2) {
+        for (int x = 0; x < width; ++x) {
+            image.SetPixelIndex(x, y, (line[x >> 2] >> (6 - 2 * (x & 3))) & 3);
+        }
+    } else {
+        // One-bit planes: plane p gives bit p of the index.
+        for (int x = 0; x < width; ++x) {
+            int index = 0;
+            for (unsigned p = 0; p < h.planes; ++p) {
+                index |= ((line[p * bpl + (x >> 3)] >> (7 - (x & 7))) & 1) << p;
             }
-            data = data.first(data.size() - kPaletteBytes);
+            image.SetPixelIndex(x, y, index);
         }
-    } else if (outBpp == 1) {
-        palette[0] = headerPalette[0];
-        palette[1] = headerPalette[1];
-        // Many writers leave the header palette empty for black-and-white pictures.
-        if (palette[0] == palette[1]) {
-            palette[0] = RgbQuad{0, 0, 0, 0};
-            palette[1] = RgbQuad{255, 255, 255, 0};
-        }
-    } else if (outBpp == 4) {
-        std::copy(headerPalette.begin(), headerPalette.end(), palette.begin());
     }
+}
 
-    CxImage decoded;
-    if (!decoded.Create(width, height, outBpp, options.limits)) {
-        return image.Fail(decoded.GetLastError());
+// After StartPcx: the picture and its lines, top line first.
+bool ReadPcxLines(const PcxHeader& h, const DecodeOptions& options, CxImage& image,
+                  std::string& reason) {
+    if (!image.Create(h.width, h.height, h.outBpp, options.limits)) {
+        reason = image.GetLastError();
+        return false;
     }
-    if (outBpp <= 8) {
-        decoded.SetPalette(std::span<const RgbQuad>(palette.data(), 1u << outBpp));
+    if (h.outBpp <= 8) {
+        image.SetPalette(std::span<const RgbQuad>(h.palette.data(), 1u << h.outBpp));
     }
-    if (withAlpha) {
-        decoded.AlphaCreate();
+    if (h.withAlpha) {
+        image.AlphaCreate();
     }
-
-    ScanLines lines(data, encoding == 1);
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
-    const std::size_t bpl = bytesPerLine;
-    for (int row = 0; row < height; ++row) {
+    ScanLines lines(h.data, h.encoding == 1);
+    std::vector<std::uint8_t> line(std::size_t{h.bytesPerLine} * h.planes);
+    for (int row = 0; row < h.height; ++row) {
         if (!lines.Next(line.data(), line.size())) {
-            return image.Fail("the PCX pixel data is truncated");
+            return Refuse(reason, "the PCX pixel data is truncated");
         }
-        const int y = height - 1 - row;
-        std::uint8_t* dst = decoded.GetBits(y);
-        if (outBpp == 24) {
-            const std::uint8_t* r = line.data();
-            const std::uint8_t* g = r + bpl;
-            const std::uint8_t* b = g + bpl;
-            for (int x = 0; x < width; ++x, dst += 3) {
-                dst[0] = b[x];
-                dst[1] = g[x];
-                dst[2] = r[x];
-            }
-            if (withAlpha) {
-                std::memcpy(decoded.AlphaGetPointer(0, y), b + bpl,
-                            static_cast<std::size_t>(width));
-            }
-        } else if (planes == 1 && (bits == 8 || bits == 4 || bits == 1)) {
-            // The stored row already has the kit's layout.
-            std::memcpy(dst, line.data(), (static_cast<std::size_t>(width) * bits + 7) / 8);
-        } else if (bits == 2) {
-            for (int x = 0; x < width; ++x) {
-                decoded.SetPixelIndex(x, y, (line[x >> 2] >> (6 - 2 * (x & 3))) & 3);
-            }
-        } else {
-            // One-bit planes: plane p gives bit p of the index.
-            for (int x = 0; x < width; ++x) {
-                int index = 0;
-                for (unsigned p = 0; p < planes; ++p) {
-                    index |= ((line[p * bpl + (x >> 3)] >> (7 - (x & 7))) & 1) << p;
-                }
-                decoded.SetPixelIndex(x, y, index);
-            }
-        }
+        PutLine(h, line.data(), h.height - 1 - row, image);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DecodePcx(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+    PcxHeader h;
+    std::string reason;
+    CxImage decoded;
+    if (!StartPcx(bytes, options, h, reason) || !ReadPcxLines(h, options, decoded, reason)) {
+        return image.Fail(reason);
     }
     image = std::move(decoded);
     image.SetType(ImageFormat::Pcx);
+    return true;
+}
+
+bool ReadPcxInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
+                 std::string& reason) {
+    PcxHeader h;
+    if (!StartPcx(bytes, options, h, reason)) {
+        return false;
+    }
+    info.width = h.width;
+    info.height = h.height;
+    info.bpp = h.outBpp;
     return true;
 }
 

@@ -73,13 +73,35 @@ struct ReadJob {
     int depth = 0;
     int colorType = 0;
     int interlace = 0;
+    // Transparency from the tRNS chunk.
+    bool hasTrns = false;
+    png_bytep trnsAlpha = nullptr;
+    int trnsCount = 0;
+    png_color_16p trnsColor = nullptr;
+    // The PLTE chunk of a palette picture.
+    png_colorp paletteColors = nullptr;
+    int paletteCount = 0;
     // Decided before the pixels are read.
     Layout layout = Layout::Direct;
     int bpp = 0;
     bool alphaPlane = false;
     bool expandTransToAlpha = false;
+    int transIndex = -1;
+    // Bytes of one row as libpng hands it out, when that is not the picture's own row.
+    std::size_t scratchRowBytes = 0;
     // Filled by the caller: one pointer per file row, top row first.
     png_bytep* rows = nullptr;
+
+    explicit ReadJob(Bytes bytes)
+        : source{bytes.data(), bytes.size(), 0} {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+        if (png != nullptr) {
+            info = png_create_info_struct(png);
+        }
+    }
+    ~ReadJob() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+    ReadJob(const ReadJob&) = delete;
+    ReadJob& operator=(const ReadJob&) = delete;
 };
 
 bool ReadPngHeader(ReadJob* job) {
@@ -131,41 +153,31 @@ bool ReadPngPixels(ReadJob* job) {
     return true;
 }
 
-bool ReadPngInto(ReadJob& job, const DecodeOptions& options, CxImage& image, std::string& reason) {
-    if (!ReadPngHeader(&job)) {
-        reason = std::string("the PNG file is damaged: ") + job.errors.message;
-        return false;
+// The palette's transparency: one fully transparent entry among opaque ones is a transparent
+// index; anything else needs an alpha plane.
+void ChoosePaletteTransparency(ReadJob& job) {
+    if (job.colorType != PNG_COLOR_TYPE_PALETTE || !job.hasTrns || job.trnsAlpha == nullptr) {
+        return;
     }
-    png_structp png = job.png;
-    png_infop info = job.info;
-    const int type = job.colorType;
-    const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-    png_bytep trnsAlpha = nullptr;
-    int trnsCount = 0;
-    png_color_16p trnsColor = nullptr;
-    if (hasTrns) {
-        png_get_tRNS(png, info, &trnsAlpha, &trnsCount, &trnsColor);
-    }
-    // The palette's transparency: one fully transparent entry among opaque ones is a
-    // transparent index; anything else needs an alpha plane.
-    int transIndex = -1;
-    if (type == PNG_COLOR_TYPE_PALETTE && hasTrns && trnsAlpha != nullptr) {
-        int clear = 0;
-        int partial = 0;
-        for (int i = 0; i < trnsCount; ++i) {
-            if (trnsAlpha[i] == 0) {
-                ++clear;
-                transIndex = i;
-            } else if (trnsAlpha[i] != 255) {
-                ++partial;
-            }
-        }
-        if (partial > 0 || clear > 1) {
-            job.alphaPlane = true;
-            transIndex = -1;
+    int clear = 0;
+    int partial = 0;
+    for (int i = 0; i < job.trnsCount; ++i) {
+        if (job.trnsAlpha[i] == 0) {
+            ++clear;
+            job.transIndex = i;
+        } else if (job.trnsAlpha[i] != 255) {
+            ++partial;
         }
     }
-    switch (type) {
+    if (partial > 0 || clear > 1) {
+        job.alphaPlane = true;
+        job.transIndex = -1;
+    }
+}
+
+// The picture's depth and how the file's rows become its rows; false for an unknown colour type.
+bool ChooseLayout(ReadJob& job) {
+    switch (job.colorType) {
     case PNG_COLOR_TYPE_PALETTE:
         job.bpp = job.depth == 2 ? 4 : job.depth;
         job.layout = job.depth == 2 ? Layout::Palette2 : Layout::Direct;
@@ -173,7 +185,7 @@ bool ReadPngInto(ReadJob& job, const DecodeOptions& options, CxImage& image, std
     case PNG_COLOR_TYPE_GRAY:
         job.bpp = job.depth == 1 ? 1 : 8;
         // A 16-bit grey key cannot be told apart after stripping: make it alpha.
-        if (hasTrns && job.depth == 16) {
+        if (job.hasTrns && job.depth == 16) {
             job.expandTransToAlpha = true;
             job.alphaPlane = true;
             job.layout = Layout::GreyAlpha;
@@ -186,7 +198,7 @@ bool ReadPngInto(ReadJob& job, const DecodeOptions& options, CxImage& image, std
         break;
     case PNG_COLOR_TYPE_RGB:
         job.bpp = 24;
-        if (hasTrns && job.depth == 16) {
+        if (job.hasTrns && job.depth == 16) {
             job.expandTransToAlpha = true;
             job.alphaPlane = true;
             job.layout = Layout::Bgra;
@@ -198,69 +210,62 @@ bool ReadPngInto(ReadJob& job, const DecodeOptions& options, CxImage& image, std
         job.layout = Layout::Bgra;
         break;
     default:
-        reason = "the PNG file has an unknown colour type";
         return false;
     }
-    if (!CheckImageSize(job.width, job.height, job.bpp, job.alphaPlane, options.limits, reason)) {
-        return false;
-    }
-    if (!image.Create(static_cast<int>(job.width), static_cast<int>(job.height), job.bpp,
-                      options.limits)) {
-        reason = image.GetLastError();
-        return false;
-    }
-    if (job.alphaPlane) {
-        image.AlphaCreate();
-    }
-    if (type == PNG_COLOR_TYPE_PALETTE) {
-        png_colorp colors = nullptr;
-        int count = 0;
-        if (png_get_PLTE(png, info, &colors, &count) == 0 || colors == nullptr) {
-            reason = "the PNG file has no palette";
-            return false;
-        }
-        std::vector<RgbQuad> palette(static_cast<std::size_t>(1) << job.bpp);
-        for (int i = 0; i < count && i < static_cast<int>(palette.size()); ++i) {
-            palette[static_cast<std::size_t>(i)] =
-                RgbQuad{colors[i].blue, colors[i].green, colors[i].red, 0};
-        }
-        image.SetPalette(palette);
-    }
-    // Rows as libpng hands them out, and where they go.
     const std::size_t width = job.width;
-    const std::size_t height = job.height;
-    std::size_t rowBytes = image.GetEffWidth();
     switch (job.layout) {
     case Layout::Direct:
         break;
     case Layout::Palette2:
-        rowBytes = (width + 3) / 4;
+        job.scratchRowBytes = (width + 3) / 4;
         break;
     case Layout::GreyAlpha:
-        rowBytes = width * 2;
+        job.scratchRowBytes = width * 2;
         break;
     case Layout::Bgra:
-        rowBytes = width * 4;
+        job.scratchRowBytes = width * 4;
         break;
     }
-    std::vector<std::uint8_t> scratch;
-    if (job.layout != Layout::Direct) {
-        if (!CheckBufferSize(height, rowBytes, options.limits, reason)) {
-            return false;
-        }
-        scratch.resize(rowBytes * height);
+    return true;
+}
+
+// The header and every check before the picture is allocated.
+bool StartPng(ReadJob& job, const DecodeOptions& options, std::string& reason) {
+    if (job.source.size < 8 || png_sig_cmp(job.source.data, 0, 8) != 0) {
+        return Refuse(reason, "the file is not a PNG picture");
     }
-    std::vector<png_bytep> rows(height);
-    for (std::size_t r = 0; r < height; ++r) {
-        rows[r] = job.layout == Layout::Direct ? image.GetBits(static_cast<int>(height - 1 - r))
-                                               : scratch.data() + r * rowBytes;
+    if (job.info == nullptr) {
+        return Refuse(reason, "out of memory");
     }
-    job.rows = rows.data();
-    if (!ReadPngPixels(&job)) {
-        reason = std::string("the PNG file is damaged: ") + job.errors.message;
+    if (!ReadPngHeader(&job)) {
+        return Refuse(reason, std::string("the PNG file is damaged: ") + job.errors.message);
+    }
+    job.hasTrns = png_get_valid(job.png, job.info, PNG_INFO_tRNS) != 0;
+    if (job.hasTrns) {
+        png_get_tRNS(job.png, job.info, &job.trnsAlpha, &job.trnsCount, &job.trnsColor);
+    }
+    ChoosePaletteTransparency(job);
+    if (!ChooseLayout(job)) {
+        return Refuse(reason, "the PNG file has an unknown colour type");
+    }
+    if (!CheckImageSize(job.width, job.height, job.bpp, job.alphaPlane, options.limits, reason)) {
         return false;
     }
-    for (std::size_t r = 0; r < height && job.layout != Layout::Direct; ++r) {
+    if (job.colorType == PNG_COLOR_TYPE_PALETTE &&
+        (png_get_PLTE(job.png, job.info, &job.paletteColors, &job.paletteCount) == 0 ||
+         job.paletteColors == nullptr)) {
+        return Refuse(reason, "the PNG file has no palette");
+    }
+    return job.layout == Layout::Direct ||
+           CheckBufferSize(job.height, job.scratchRowBytes, options.limits, reason);
+}
+
+// Rows handed out as grey and alpha pairs, blue-green-red-alpha quads or 2-bit indexes, spread
+// into the picture's rows and its alpha plane.
+void SpreadScratchRows(const ReadJob& job, const std::vector<png_bytep>& rows, CxImage& image) {
+    const std::size_t width = job.width;
+    const std::size_t height = job.height;
+    for (std::size_t r = 0; r < height; ++r) {
         const int y = static_cast<int>(height - 1 - r);
         const std::uint8_t* in = rows[r];
         std::uint8_t* out = image.GetBits(y);
@@ -286,30 +291,75 @@ bool ReadPngInto(ReadJob& job, const DecodeOptions& options, CxImage& image, std
             }
         }
     }
-    // Palette transparency.
+}
+
+// The file's transparency on the decoded picture: alpha of a palette, a transparent index or a
+// transparent colour.
+void ApplyTransparency(const ReadJob& job, CxImage& image) {
+    const int type = job.colorType;
     if (type == PNG_COLOR_TYPE_PALETTE && job.alphaPlane) {
         for (int y = 0; y < image.GetHeight(); ++y) {
             std::uint8_t* alpha = image.AlphaGetPointer(0, y);
             for (int x = 0; x < image.GetWidth(); ++x) {
                 const int index = image.GetPixelIndex(x, y);
-                alpha[x] = index < trnsCount ? trnsAlpha[index] : 255;
+                alpha[x] = index < job.trnsCount ? job.trnsAlpha[index] : 255;
             }
         }
-    } else if (transIndex >= 0) {
-        image.SetTransIndex(transIndex);
-    } else if (hasTrns && trnsColor != nullptr && !job.expandTransToAlpha) {
+    } else if (job.transIndex >= 0) {
+        image.SetTransIndex(job.transIndex);
+    } else if (job.hasTrns && job.trnsColor != nullptr && !job.expandTransToAlpha) {
         if (type == PNG_COLOR_TYPE_GRAY) {
             // The key in the file's own depth, as the expanded 8-bit (or 1-bit) index.
             const int maxValue = (1 << job.depth) - 1;
-            const int key = std::min<int>(trnsColor->gray, maxValue);
+            const int key = std::min<int>(job.trnsColor->gray, maxValue);
             image.SetTransIndex(job.bpp == 1 ? key : key * 255 / maxValue);
         } else if (type == PNG_COLOR_TYPE_RGB) {
             image.SetTransIndex(0);
-            image.SetTransColor(RgbQuad{static_cast<std::uint8_t>(trnsColor->blue),
-                                        static_cast<std::uint8_t>(trnsColor->green),
-                                        static_cast<std::uint8_t>(trnsColor->red), 0});
+            image.SetTransColor(RgbQuad{static_cast<std::uint8_t>(job.trnsColor->blue),
+                                        static_cast<std::uint8_t>(job.trnsColor->green),
+                                        static_cast<std::uint8_t>(job.trnsColor->red), 0});
         }
     }
+}
+
+// After StartPng: the picture, its palette and every row.
+bool ReadPngRows(ReadJob& job, const DecodeOptions& options, CxImage& image, std::string& reason) {
+    if (!image.Create(static_cast<int>(job.width), static_cast<int>(job.height), job.bpp,
+                      options.limits)) {
+        reason = image.GetLastError();
+        return false;
+    }
+    if (job.alphaPlane) {
+        image.AlphaCreate();
+    }
+    if (job.colorType == PNG_COLOR_TYPE_PALETTE) {
+        const png_colorp colors = job.paletteColors;
+        std::vector<RgbQuad> palette(static_cast<std::size_t>(1) << job.bpp);
+        for (int i = 0; i < job.paletteCount && i < static_cast<int>(palette.size()); ++i) {
+            palette[static_cast<std::size_t>(i)] =
+                RgbQuad{colors[i].blue, colors[i].green, colors[i].red, 0};
+        }
+        image.SetPalette(palette);
+    }
+    const std::size_t height = job.height;
+    std::vector<std::uint8_t> scratch;
+    if (job.layout != Layout::Direct) {
+        scratch.resize(job.scratchRowBytes * height);
+    }
+    std::vector<png_bytep> rows(height);
+    for (std::size_t r = 0; r < height; ++r) {
+        rows[r] = job.layout == Layout::Direct ? image.GetBits(static_cast<int>(height - 1 - r))
+                                               : scratch.data() + r * job.scratchRowBytes;
+    }
+    job.rows = rows.data();
+    if (!ReadPngPixels(&job)) {
+        reason = std::string("the PNG file is damaged: ") + job.errors.message;
+        return false;
+    }
+    if (job.layout != Layout::Direct) {
+        SpreadScratchRows(job, rows, image);
+    }
+    ApplyTransparency(job, image);
     return true;
 }
 
@@ -376,22 +426,24 @@ bool WritePng(WriteJob* job, const WriteHeader* header) {
 }  // namespace
 
 bool DecodePng(Bytes bytes, const DecodeOptions& options, CxImage& image) {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
-        return image.Fail("the file is not a PNG picture");
-    }
-    ReadJob job;
-    job.source = MemorySource{bytes.data(), bytes.size(), 0};
-    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.errors, OnPngError, OnPngWarning);
-    if (job.png != nullptr) {
-        job.info = png_create_info_struct(job.png);
-    }
-    std::string reason = "out of memory";
-    const bool ok = job.info != nullptr && ReadPngInto(job, options, image, reason);
-    png_destroy_read_struct(&job.png, job.info != nullptr ? &job.info : nullptr, nullptr);
-    if (!ok) {
+    ReadJob job(bytes);
+    std::string reason;
+    if (!StartPng(job, options, reason) || !ReadPngRows(job, options, image, reason)) {
         image.Destroy();
         return image.Fail(reason);
     }
+    return true;
+}
+
+bool ReadPngInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
+                 std::string& reason) {
+    ReadJob job(bytes);
+    if (!StartPng(job, options, reason)) {
+        return false;
+    }
+    info.width = static_cast<int>(job.width);
+    info.height = static_cast<int>(job.height);
+    info.bpp = job.bpp;
     return true;
 }
 

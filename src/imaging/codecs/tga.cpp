@@ -27,6 +27,11 @@ struct TgaHeader {
     int height = 0;
     unsigned depth = 0;
     unsigned descriptor = 0;
+
+    bool mapped() const { return imageType == 1 || imageType == 9; }
+    bool grey() const { return imageType == 3 || imageType == 11; }
+    // The picture's depth: colour-mapped and grey pictures keep 8 bits, the rest become 24.
+    int bpp() const { return mapped() || grey() ? 8 : 24; }
 };
 
 // 15 and 16-bit colours: five bits each of red, green and blue, the top bit unused. Widened as
@@ -89,47 +94,49 @@ private:
     std::array<std::uint8_t, 4> value_{};
 };
 
-bool CheckHeader(const TgaHeader& h, CxImage& image) {
+bool CheckHeader(const TgaHeader& h, std::string& reason) {
     const unsigned type = h.imageType;
     if (type == 0) {
-        return image.Fail("the TGA file holds no picture");
+        return Refuse(reason, "the TGA file holds no picture");
     }
     if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11) {
-        return image.Fail("TGA pictures of type " + std::to_string(type) + " are not supported");
+        return Refuse(reason,
+                      "TGA pictures of type " + std::to_string(type) + " are not supported");
     }
     if (h.mapType > 1) {
-        return image.Fail("the TGA colour map type " + std::to_string(h.mapType) + " is unknown");
+        return Refuse(reason,
+                      "the TGA colour map type " + std::to_string(h.mapType) + " is unknown");
     }
     const bool mapped = type == 1 || type == 9;
     if (mapped) {
         if (h.mapType != 1) {
-            return image.Fail("the colour-mapped TGA picture has no colour map");
+            return Refuse(reason, "the colour-mapped TGA picture has no colour map");
         }
         if (h.mapBits != 15 && h.mapBits != 16 && h.mapBits != 24 && h.mapBits != 32) {
-            return image.Fail("TGA colour maps of " + std::to_string(h.mapBits) +
-                              "-bit entries are not supported");
+            return Refuse(reason, "TGA colour maps of " + std::to_string(h.mapBits) +
+                                      "-bit entries are not supported");
         }
         if (h.depth != 8) {
-            return image.Fail("colour-mapped TGA pictures of " + std::to_string(h.depth) +
-                              " bits per pixel are not supported");
+            return Refuse(reason, "colour-mapped TGA pictures of " + std::to_string(h.depth) +
+                                      " bits per pixel are not supported");
         }
     } else if (type == 3 || type == 11) {
         if (h.depth != 8) {
-            return image.Fail("grey TGA pictures of " + std::to_string(h.depth) +
-                              " bits per pixel are not supported");
+            return Refuse(reason, "grey TGA pictures of " + std::to_string(h.depth) +
+                                      " bits per pixel are not supported");
         }
     } else if (h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32) {
-        return image.Fail("true-colour TGA pictures of " + std::to_string(h.depth) +
-                          " bits per pixel are not supported");
+        return Refuse(reason, "true-colour TGA pictures of " + std::to_string(h.depth) +
+                                  " bits per pixel are not supported");
     }
     return true;
 }
 
-}  // namespace
-
-bool DecodeTga(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+// The header, the image ID and the colour map, and every check before the picture is
+// allocated; on success `pixelStart` is where the pixels begin.
+bool StartTga(Bytes bytes, const DecodeOptions& options, TgaHeader& h,
+              std::array<RgbQuad, 256>& palette, std::size_t& pixelStart, std::string& reason) {
     ByteReader reader(bytes);
-    TgaHeader h;
     h.idLength = reader.U8();
     h.mapType = reader.U8();
     h.imageType = reader.U8();
@@ -142,49 +149,52 @@ bool DecodeTga(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     h.depth = reader.U8();
     h.descriptor = reader.U8();
     if (!reader.ok()) {
-        return image.Fail("the TGA header is truncated");
+        return Refuse(reason, "the TGA header is truncated");
     }
-    if (!CheckHeader(h, image)) {
+    if (!CheckHeader(h, reason)) {
         return false;
     }
-    const bool mapped = h.imageType == 1 || h.imageType == 9;
-    const bool grey = h.imageType == 3 || h.imageType == 11;
-    const bool withAlpha = h.depth == 32;
-    const int outBpp = mapped || grey ? 8 : 24;
-    std::string reason;
-    if (!CheckImageSize(h.width, h.height, outBpp, withAlpha, options.limits, reason)) {
-        return image.Fail(reason);
+    if (!CheckImageSize(h.width, h.height, h.bpp(), h.depth == 32, options.limits, reason)) {
+        return false;
     }
     if (!reader.Skip(h.idLength)) {
-        return image.Fail("the TGA image ID runs past the end of the file");
+        return Refuse(reason, "the TGA image ID runs past the end of the file");
     }
-
-    std::array<RgbQuad, 256> palette{};
     if (h.mapType == 1) {
         const std::size_t entryBytes = (h.mapBits + 7) / 8;
         const auto map = reader.Take(std::size_t{h.mapLength} * entryBytes);
         if (!reader.ok()) {
-            return image.Fail("the TGA colour map runs past the end of the file");
+            return Refuse(reason, "the TGA colour map runs past the end of the file");
         }
         // Entry j of the map is colour mapFirst + j; indexes past 255 cannot occur in 8 bits.
-        for (std::size_t j = 0; mapped && j < h.mapLength && h.mapFirst + j < 256; ++j) {
+        for (std::size_t j = 0; h.mapped() && j < h.mapLength && h.mapFirst + j < 256; ++j) {
             const std::uint8_t* e = map.data() + j * entryBytes;
             palette[h.mapFirst + j] =
                 entryBytes == 2 ? FromRgb555(e[0] | (e[1] << 8u)) : RgbQuad{e[0], e[1], e[2], 0};
         }
     }
+    pixelStart = reader.position();
+    return true;
+}
 
-    CxImage decoded;
-    if (!decoded.Create(h.width, h.height, outBpp, options.limits)) {
-        return image.Fail(decoded.GetLastError());
+// After StartTga: the picture and its rows, from whichever corner the file starts.
+bool ReadTgaPixels(Bytes bytes, const TgaHeader& h, const std::array<RgbQuad, 256>& palette,
+                   std::size_t pixelStart, const DecodeOptions& options, CxImage& image,
+                   std::string& reason) {
+    const bool withAlpha = h.depth == 32;
+    if (!image.Create(h.width, h.height, h.bpp(), options.limits)) {
+        reason = image.GetLastError();
+        return false;
     }
-    if (mapped) {
-        decoded.SetPalette(palette);
+    if (h.mapped()) {
+        image.SetPalette(palette);
     }
     if (withAlpha) {
-        decoded.AlphaCreate();
+        image.AlphaCreate();
     }
 
+    ByteReader reader(bytes);
+    reader.Seek(pixelStart);
     const std::size_t pixelBytes = (h.depth + 7) / 8;
     const bool rle = h.imageType >= 9;
     PixelRows rows(reader, pixelBytes, rle);
@@ -194,7 +204,7 @@ bool DecodeTga(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     bool anyAlpha = false;
     for (int fileRow = 0; fileRow < h.height; ++fileRow) {
         if (!rows.Next(row.data(), static_cast<std::size_t>(h.width))) {
-            return image.Fail("the TGA pixel data is truncated");
+            return Refuse(reason, "the TGA pixel data is truncated");
         }
         if (fromRight) {
             // Reverse whole pixels so that every later path reads left to right.
@@ -205,7 +215,7 @@ bool DecodeTga(Bytes bytes, const DecodeOptions& options, CxImage& image) {
             }
         }
         const int y = fromTop ? h.height - 1 - fileRow : fileRow;
-        std::uint8_t* dst = decoded.GetBits(y);
+        std::uint8_t* dst = image.GetBits(y);
         const std::uint8_t* src = row.data();
         switch (h.depth) {
         case 8:
@@ -213,7 +223,7 @@ bool DecodeTga(Bytes bytes, const DecodeOptions& options, CxImage& image) {
             std::memcpy(dst, src, row.size());
             break;
         case 32: {
-            std::uint8_t* a = decoded.AlphaGetPointer(0, y);
+            std::uint8_t* a = image.AlphaGetPointer(0, y);
             for (int x = 0; x < h.width; ++x, src += 4, dst += 3) {
                 dst[0] = src[0];
                 dst[1] = src[1];
@@ -235,10 +245,39 @@ bool DecodeTga(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     }
     // Writers that give no attribute bits often leave the fourth byte zero: that is no alpha.
     if (withAlpha && !anyAlpha && (h.descriptor & 0x0F) == 0) {
-        decoded.AlphaDelete();
+        image.AlphaDelete();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DecodeTga(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+    TgaHeader h;
+    std::array<RgbQuad, 256> palette{};
+    std::size_t pixelStart = 0;
+    std::string reason;
+    CxImage decoded;
+    if (!StartTga(bytes, options, h, palette, pixelStart, reason) ||
+        !ReadTgaPixels(bytes, h, palette, pixelStart, options, decoded, reason)) {
+        return image.Fail(reason);
     }
     image = std::move(decoded);
     image.SetType(ImageFormat::Tga);
+    return true;
+}
+
+bool ReadTgaInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
+                 std::string& reason) {
+    TgaHeader h;
+    std::array<RgbQuad, 256> palette{};
+    std::size_t pixelStart = 0;
+    if (!StartTga(bytes, options, h, palette, pixelStart, reason)) {
+        return false;
+    }
+    info.width = h.width;
+    info.height = h.height;
+    info.bpp = h.bpp();
     return true;
 }
 

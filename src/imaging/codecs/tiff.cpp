@@ -162,26 +162,194 @@ std::vector<RgbQuad> ReadColorMap(TIFF* tiff, int entries) {
     return palette;
 }
 
-// Scanline reading for 1-, 4- and 8-bit single-sample strips and 8-bit contiguous RGB(A).
-bool ReadScanlines(TIFF* tiff, TiffMemory& memory, CxImage& image, int fileBits, int samples,
-                   bool minIsWhite, bool premultiplied, const DecodeLimits& limits,
-                   std::string& reason) {
+// libtiff's RGBA reader, ended however the reading ends.
+struct RgbaReader {
+    TIFFRGBAImage rgba{};
+    bool begun = false;
+    ~RgbaReader() {
+        if (begun) {
+            TIFFRGBAImageEnd(&rgba);
+        }
+    }
+};
+
+// The first directory of an open file: what its tags say and how the picture is read.
+struct TiffHeader {
+    TiffMemory memory;
+    TiffHandle handle;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint16_t bits = 1;
+    std::uint16_t samples = 1;
+    std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    bool minIsWhite = false;
+    bool premultiplied = false;
+    // The picture's depth; 0 until the layout is known.
+    int bpp = 0;
+    bool alpha = false;
+    // Scanline reading (1-, 4- and 8-bit single-sample strips and 8-bit contiguous RGB(A)).
+    std::vector<RgbQuad> palette;
+    std::size_t lineBytes = 0;
+    // The rest goes through libtiff's RGBA reader, begun by the header checks. It refers to
+    // the open file, so it comes after the handle and ends before the file is closed.
+    bool throughRgba = false;
+    RgbaReader rgba;
+
+    explicit TiffHeader(Bytes bytes) {
+        memory.data = bytes.data();
+        memory.size = bytes.size();
+    }
+    TiffHeader(const TiffHeader&) = delete;
+    TiffHeader& operator=(const TiffHeader&) = delete;
+};
+
+// The checks of the RGBA reader's path: whether libtiff can read the layout, and the sizes.
+bool StartRgba(TiffHeader& h, const DecodeOptions& options, std::string& reason) {
+    TIFF* tiff = h.handle.get();
+    char message[1024] = {};
+    if (TIFFRGBAImageOK(tiff, message) == 0) {
+        return Refuse(reason, std::string("the TIFF picture cannot be read: ") + message);
+    }
+    if (TIFFRGBAImageBegin(&h.rgba.rgba, tiff, 0, message) == 0) {
+        return Refuse(reason, std::string("the TIFF picture cannot be read: ") + message);
+    }
+    h.rgba.begun = true;
+    // Asking for the file's own orientation keeps libtiff from flipping anything: raster row
+    // 0 is the first row the file stores.
+    h.rgba.rgba.req_orientation = h.orientation;
+    const int width = static_cast<int>(h.rgba.rgba.width);
+    const int height = static_cast<int>(h.rgba.rgba.height);
+    std::uint16_t extra = 0;
+    std::uint16_t* extraTypes = nullptr;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+    h.width = static_cast<std::uint32_t>(width);
+    h.height = static_cast<std::uint32_t>(height);
+    h.bpp = 24;
+    h.alpha = extra > 0 || h.rgba.rgba.alpha != 0;
+    return CheckImageSize(width, height, 24, h.alpha, options.limits, reason) &&
+           CheckBufferSize(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height),
+                           4, options.limits, reason);
+}
+
+// The checks of the scanline path: the size, the colour map of a palette picture and the
+// length of a line.
+bool StartScanlines(TiffHeader& h, const DecodeOptions& options, std::string& reason) {
+    TIFF* tiff = h.handle.get();
+    if (!CheckImageSize(h.width, h.height, h.bpp, h.alpha, options.limits, reason)) {
+        return false;
+    }
+    if (h.photometric == PHOTOMETRIC_PALETTE) {
+        h.palette = ReadColorMap(tiff, 1 << h.bits);
+        if (h.palette.empty()) {
+            return Refuse(reason, "the TIFF palette picture has no colour map");
+        }
+    }
     const tmsize_t lineBytes = TIFFScanlineSize(tiff);
-    const int width = image.GetWidth();
-    const int height = image.GetHeight();
-    const std::uint64_t needed = (static_cast<std::uint64_t>(width) * fileBits * samples + 7) / 8;
+    const std::uint64_t needed = (static_cast<std::uint64_t>(h.width) * h.bits * h.samples + 7) / 8;
     if (lineBytes <= 0 || static_cast<std::uint64_t>(lineBytes) < needed ||
-        !CheckBufferSize(1, static_cast<std::uint64_t>(lineBytes), limits, reason)) {
+        !CheckBufferSize(1, static_cast<std::uint64_t>(lineBytes), options.limits, reason)) {
         if (reason.empty()) {
-            reason = Reason(memory, "bad scanline size");
+            reason = Reason(h.memory, "bad scanline size");
         }
         return false;
     }
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
+    h.lineBytes = static_cast<std::size_t>(lineBytes);
+    return true;
+}
+
+// Opens the file, reads the tags of its first directory, chooses how to read the picture and
+// makes every check before the picture is allocated.
+bool StartTiff(const DecodeOptions& options, TiffHeader& h, std::string& reason) {
+    h.handle = OpenTiff(h.memory, "r", &options.limits);
+    if (!h.handle) {
+        return Refuse(reason, Reason(h.memory, "not a TIFF file"));
+    }
+    TIFF* tiff = h.handle.get();
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &h.width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h.height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &h.bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &h.samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &h.orientation);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    const bool hasPhotometric = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &h.photometric) != 0;
+    if (!hasPhotometric) {
+        h.photometric = h.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
+    }
+    if (h.orientation < ORIENTATION_TOPLEFT || h.orientation > ORIENTATION_LEFTBOT) {
+        h.orientation = ORIENTATION_TOPLEFT;
+    }
+    if (!CheckImageSize(h.width, h.height, 1, false, options.limits, reason)) {
+        return false;
+    }
+    if (compression == COMPRESSION_JPEG && h.photometric == PHOTOMETRIC_YCBCR) {
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    }
+    const std::uint16_t photometric = h.photometric;
+    const std::uint16_t bits = h.bits;
+    const bool grey =
+        photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    h.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
+    const bool stripped = TIFFIsTiled(tiff) == 0 && planar == PLANARCONFIG_CONTIG;
+    std::uint16_t extra = 0;
+    std::uint16_t* extraTypes = nullptr;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+    if (stripped && h.samples == 1) {
+        if (grey && bits == 1) {
+            h.bpp = 1;
+        } else if (grey && (bits == 2 || bits == 4 || bits == 8)) {
+            h.bpp = 8;
+        } else if (photometric == PHOTOMETRIC_PALETTE &&
+                   (bits == 1 || bits == 2 || bits == 4 || bits == 8)) {
+            h.bpp = bits == 2 ? 4 : bits;
+        }
+    } else if (stripped && photometric == PHOTOMETRIC_RGB && bits == 8 &&
+               (h.samples == 3 || (h.samples == 4 && extra == 1)) &&
+               (compression != COMPRESSION_JPEG)) {
+        h.bpp = 24;
+    }
+    if (h.bpp == 0) {
+        h.throughRgba = true;
+        return StartRgba(h, options, reason);
+    }
+    h.alpha = h.bpp == 24 && h.samples == 4;
+    h.premultiplied = h.alpha && extraTypes != nullptr && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
+    return StartScanlines(h, options, reason);
+}
+
+// After StartScanlines: the picture, line by line.
+bool ReadScanlines(TiffHeader& h, const DecodeOptions& options, CxImage& image,
+                   std::string& reason) {
+    TIFF* tiff = h.handle.get();
+    if (!image.Create(static_cast<int>(h.width), static_cast<int>(h.height), h.bpp,
+                      options.limits)) {
+        reason = image.GetLastError();
+        return false;
+    }
+    if (h.alpha) {
+        image.AlphaCreate();
+    }
+    if (h.photometric == PHOTOMETRIC_PALETTE) {
+        image.SetPalette(h.palette);
+    } else if (h.bpp == 1 && h.minIsWhite) {
+        const RgbQuad bw[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+        image.SetPalette(bw);
+    }
+    const int fileBits = h.bits;
+    const int samples = h.samples;
+    // Grey of 8 bits or fewer is widened to 8 bits and turned when white is 0.
+    const bool minIsWhite = h.minIsWhite && h.bpp == 8;
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const std::uint64_t needed = (static_cast<std::uint64_t>(width) * fileBits * samples + 7) / 8;
+    std::vector<std::uint8_t> line(h.lineBytes);
     const int bpp = image.GetBpp();
     for (int row = 0; row < height; ++row) {
         if (TIFFReadScanline(tiff, line.data(), static_cast<std::uint32_t>(row), 0) < 0) {
-            reason = Reason(memory, "cannot read the pixels");
+            reason = Reason(h.memory, "cannot read the pixels");
             return false;
         }
         const int y = height - 1 - row;
@@ -194,7 +362,7 @@ bool ReadScanlines(TIFF* tiff, TiffMemory& memory, CxImage& image, int fileBits,
                 if (alpha != nullptr) {
                     const std::uint8_t a = in[3];
                     alpha[x] = a;
-                    if (premultiplied && a != 0 && a != 255) {
+                    if (h.premultiplied && a != 0 && a != 255) {
                         r = static_cast<std::uint8_t>(std::min(255, (r * 255 + a / 2) / a));
                         g = static_cast<std::uint8_t>(std::min(255, (g * 255 + a / 2) / a));
                         b = static_cast<std::uint8_t>(std::min(255, (b * 255 + a / 2) / a));
@@ -206,7 +374,7 @@ bool ReadScanlines(TIFF* tiff, TiffMemory& memory, CxImage& image, int fileBits,
             }
         } else if (fileBits == bpp) {
             std::memcpy(out, line.data(), static_cast<std::size_t>(needed));
-            if (minIsWhite && bpp == 8) {
+            if (minIsWhite) {
                 for (int x = 0; x < width; ++x) {
                     out[x] = static_cast<std::uint8_t>(255 - out[x]);
                 }
@@ -232,48 +400,26 @@ bool ReadScanlines(TIFF* tiff, TiffMemory& memory, CxImage& image, int fileBits,
     return true;
 }
 
-bool ReadThroughRgba(TIFF* tiff, TiffMemory& memory, std::uint16_t orientation,
-                     const DecodeOptions& options, CxImage& image, std::string& reason) {
-    char message[1024] = {};
-    if (TIFFRGBAImageOK(tiff, message) == 0) {
-        reason = std::string("the TIFF picture cannot be read: ") + message;
-        return false;
-    }
-    TIFFRGBAImage rgba{};
-    if (TIFFRGBAImageBegin(&rgba, tiff, 0, message) == 0) {
-        reason = std::string("the TIFF picture cannot be read: ") + message;
-        return false;
-    }
-    // Asking for the file's own orientation keeps libtiff from flipping anything: raster row
-    // 0 is the first row the file stores.
-    rgba.req_orientation = orientation;
-    const int width = static_cast<int>(rgba.width);
-    const int height = static_cast<int>(rgba.height);
-    std::uint16_t extra = 0;
-    std::uint16_t* extraTypes = nullptr;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
-    const bool withAlpha = extra > 0 || rgba.alpha != 0;
-    bool ok =
-        CheckImageSize(width, height, 24, withAlpha, options.limits, reason) &&
-        CheckBufferSize(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height), 4,
-                        options.limits, reason);
-    std::vector<std::uint32_t> raster;
-    if (ok) {
-        raster.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        ok = TIFFRGBAImageGet(&rgba, raster.data(), rgba.width, rgba.height) != 0;
-        if (!ok) {
-            reason = Reason(memory, "cannot read the pixels");
-        }
-    }
-    TIFFRGBAImageEnd(&rgba);
+// After StartRgba: the whole raster from libtiff, then the picture from it.
+bool ReadThroughRgba(TiffHeader& h, const DecodeOptions& options, CxImage& image,
+                     std::string& reason) {
+    const int width = static_cast<int>(h.width);
+    const int height = static_cast<int>(h.height);
+    std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) *
+                                      static_cast<std::size_t>(height));
+    const bool ok =
+        TIFFRGBAImageGet(&h.rgba.rgba, raster.data(), h.rgba.rgba.width, h.rgba.rgba.height) != 0;
+    TIFFRGBAImageEnd(&h.rgba.rgba);
+    h.rgba.begun = false;
     if (!ok) {
+        reason = Reason(h.memory, "cannot read the pixels");
         return false;
     }
     if (!image.Create(width, height, 24, options.limits)) {
         reason = image.GetLastError();
         return false;
     }
-    if (withAlpha) {
+    if (h.alpha) {
         image.AlphaCreate();
     }
     for (int row = 0; row < height; ++row) {
@@ -306,99 +452,31 @@ bool ReadThroughRgba(TIFF* tiff, TiffMemory& memory, std::uint16_t orientation,
 }  // namespace
 
 bool DecodeTiff(Bytes bytes, const DecodeOptions& options, CxImage& image) {
-    TiffMemory memory;
-    memory.data = bytes.data();
-    memory.size = bytes.size();
-    TiffHandle handle = OpenTiff(memory, "r", &options.limits);
-    if (!handle) {
-        return image.Fail(Reason(memory, "not a TIFF file"));
-    }
-    TIFF* tiff = handle.get();
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint16_t bits = 1;
-    std::uint16_t samples = 1;
-    std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
-    std::uint16_t planar = PLANARCONFIG_CONTIG;
-    std::uint16_t orientation = ORIENTATION_TOPLEFT;
-    std::uint16_t compression = COMPRESSION_NONE;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    const bool hasPhotometric = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 0;
-    if (!hasPhotometric) {
-        photometric = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
-    }
-    if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT) {
-        orientation = ORIENTATION_TOPLEFT;
-    }
+    TiffHeader h(bytes);
     std::string reason;
-    if (!CheckImageSize(width, height, 1, false, options.limits, reason)) {
-        return image.Fail(reason);
-    }
-    if (compression == COMPRESSION_JPEG && photometric == PHOTOMETRIC_YCBCR) {
-        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    }
-    const bool grey =
-        photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
-    const bool minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
-    const bool stripped = TIFFIsTiled(tiff) == 0 && planar == PLANARCONFIG_CONTIG;
-    std::uint16_t extra = 0;
-    std::uint16_t* extraTypes = nullptr;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
-    int bpp = 0;  // 0: through the RGBA reader
-    if (stripped && samples == 1) {
-        if (grey && bits == 1) {
-            bpp = 1;
-        } else if (grey && (bits == 2 || bits == 4 || bits == 8)) {
-            bpp = 8;
-        } else if (photometric == PHOTOMETRIC_PALETTE &&
-                   (bits == 1 || bits == 2 || bits == 4 || bits == 8)) {
-            bpp = bits == 2 ? 4 : bits;
-        }
-    } else if (stripped && photometric == PHOTOMETRIC_RGB && bits == 8 &&
-               (samples == 3 || (samples == 4 && extra == 1)) &&
-               (compression != COMPRESSION_JPEG)) {
-        bpp = 24;
-    }
-    bool ok = false;
-    if (bpp == 0) {
-        ok = ReadThroughRgba(tiff, memory, orientation, options, image, reason);
-    } else {
-        const bool alpha = bpp == 24 && samples == 4;
-        ok = CheckImageSize(width, height, bpp, alpha, options.limits, reason) &&
-             image.Create(static_cast<int>(width), static_cast<int>(height), bpp, options.limits);
-        if (!ok && reason.empty()) {
-            reason = image.GetLastError();
-        }
-        if (ok && alpha) {
-            image.AlphaCreate();
-        }
-        if (ok && photometric == PHOTOMETRIC_PALETTE) {
-            std::vector<RgbQuad> palette = ReadColorMap(tiff, 1 << bits);
-            if (palette.empty()) {
-                reason = "the TIFF palette picture has no colour map";
-                ok = false;
-            }
-            image.SetPalette(palette);
-        } else if (ok && bpp == 1 && minIsWhite) {
-            const RgbQuad bw[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
-            image.SetPalette(bw);
-        }
-        const bool premultiplied =
-            alpha && extraTypes != nullptr && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
-        ok = ok && ReadScanlines(tiff, memory, image, bits, samples, minIsWhite && bpp == 8,
-                                 premultiplied, options.limits, reason);
+    bool ok = StartTiff(options, h, reason);
+    if (ok) {
+        ok = h.throughRgba ? ReadThroughRgba(h, options, image, reason)
+                           : ReadScanlines(h, options, image, reason);
     }
     if (!ok) {
         image.Destroy();
-        return image.Fail(reason.empty() ? Reason(memory, "cannot read the pixels") : reason);
+        return image.Fail(reason.empty() ? Reason(h.memory, "cannot read the pixels") : reason);
     }
-    image.SetExifOrientation(orientation);
+    image.SetExifOrientation(h.orientation);
+    return true;
+}
+
+bool ReadTiffInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
+                  std::string& reason) {
+    TiffHeader h(bytes);
+    if (!StartTiff(options, h, reason)) {
+        return false;
+    }
+    info.width = static_cast<int>(h.width);
+    info.height = static_cast<int>(h.height);
+    info.bpp = h.bpp;
+    info.exifOrientation = h.orientation;
     return true;
 }
 
