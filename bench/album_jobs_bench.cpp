@@ -12,7 +12,8 @@
 // The photos are a handful of large pictures linked under IMG_1 ... IMG_N, each link a photo of
 // its own to the program (the picture cache knows files by their paths): PAGEMOOR_BENCH_PHOTOS
 // names a folder of real photos (JPEG and PNG) to take them from; without it two are generated,
-// a 5120 x 2880 JPEG and a 3840 x 2160 PNG.
+// a 5120 x 2880 JPEG and a 3840 x 2160 PNG. PAGEMOOR_BENCH_CLI runs another pagemoor-cli than
+// the one built beside this benchmark (an older build, to compare).
 
 #include "bench_photo.h"
 #include "imaging/file_types.h"
@@ -111,7 +112,8 @@ struct ProcessRun {
 // Runs pagemoor-cli with the arguments to its end, its output thrown away.
 ProcessRun RunCli(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    std::string program = PAGEMOOR_CLI;
+    const char* other = std::getenv("PAGEMOOR_BENCH_CLI");
+    std::string program = other != nullptr ? other : PAGEMOOR_CLI;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (std::string& arg : copies) {

@@ -1,6 +1,7 @@
 // pagemoor-cli: the album, export and picture jobs of Pagemoor without a window.
 
 #include "cli/cli.h"
+#include "platform/process_memory.h"
 
 #include <QGuiApplication>
 
@@ -25,6 +26,7 @@ void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message
 }  // namespace
 
 int main(int argc, char** argv) {
+    pagemoor::ReturnLargeBlocksToTheSystem();
     const std::vector<std::string> args(argv + 1, argv + argc);
     qInstallMessageHandler(QtMessage);
     // Only commands that draw pay for the GUI application (platform plugin, fonts); the rest

@@ -1,11 +1,13 @@
 // folivo: shows the pages in image/ beside the program, full screen, one at a time.
 
 #include "lang/lang.h"
+#include "platform/process_memory.h"
 #include "viewer/viewer_window.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    pagemoor::ReturnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("folivo"));
     pagemoor::SetLanguage(pagemoor::LanguageSetup::ForUser(pagemoor::LangProgram::Viewer));

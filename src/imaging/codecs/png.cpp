@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <png.h>
 
 namespace pagemoor::codecs {
@@ -129,8 +130,14 @@ bool ReadPngHeader(ReadJob* job) {
     return true;
 }
 
-// Sets libpng's transformations for the layout chosen, then reads every row.
-bool ReadPngPixels(ReadJob* job) {
+// Sets libpng's transformations for the layout chosen, then reads every row: into `job->rows`
+// when they are given (one pointer per file row), otherwise one at a time into `row`, each
+// handed to `take` with its number from the top before the next is read. Rows come one at a
+// time only from pictures that are not interlaced.
+bool ReadPngPixels(ReadJob* job, std::uint8_t* row = nullptr,
+                   void (*take)(const ReadJob&, const std::uint8_t*, std::size_t,
+                                CxImage&) = nullptr,
+                   CxImage* image = nullptr) {
     png_structp png = job->png;
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
@@ -149,7 +156,14 @@ bool ReadPngPixels(ReadJob* job) {
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, job->info);
-    png_read_image(png, job->rows);
+    if (job->rows != nullptr) {
+        png_read_image(png, job->rows);
+        return true;
+    }
+    for (png_uint_32 r = 0; r < job->height; ++r) {
+        png_read_row(png, row, nullptr);
+        take(*job, row, r, *image);
+    }
     return true;
 }
 
@@ -260,35 +274,30 @@ bool StartPng(ReadJob& job, const DecodeOptions& options, std::string& reason) {
            CheckBufferSize(job.height, job.scratchRowBytes, options.limits, reason);
 }
 
-// Rows handed out as grey and alpha pairs, blue-green-red-alpha quads or 2-bit indexes, spread
-// into the picture's rows and its alpha plane.
-void SpreadScratchRows(const ReadJob& job, const std::vector<png_bytep>& rows, CxImage& image) {
-    const std::size_t width = job.width;
-    const std::size_t height = job.height;
-    for (std::size_t r = 0; r < height; ++r) {
-        const int y = static_cast<int>(height - 1 - r);
-        const std::uint8_t* in = rows[r];
-        std::uint8_t* out = image.GetBits(y);
-        std::uint8_t* alpha = image.AlphaGetPointer(0, y);
-        for (std::size_t x = 0; x < width; ++x) {
-            switch (job.layout) {
-            case Layout::Direct:
-                break;
-            case Layout::Palette2: {
-                const int index = (in[x >> 2] >> (6 - 2 * (x & 3))) & 3;
-                out[x >> 1] =
-                    static_cast<std::uint8_t>(out[x >> 1] | ((x & 1) != 0 ? index : index << 4));
-                break;
-            }
-            case Layout::GreyAlpha:
-                out[x] = in[2 * x];
-                alpha[x] = in[2 * x + 1];
-                break;
-            case Layout::Bgra:
-                std::memcpy(out + 3 * x, in + 4 * x, 3);
-                alpha[x] = in[4 * x + 3];
-                break;
-            }
+// A row handed out as grey and alpha pairs, blue-green-red-alpha quads or 2-bit indexes, row
+// `r` from the top, spread into the picture's row and its alpha plane.
+void SpreadScratchRow(const ReadJob& job, const std::uint8_t* in, std::size_t r, CxImage& image) {
+    const int y = static_cast<int>(job.height - 1 - r);
+    std::uint8_t* out = image.GetBits(y);
+    std::uint8_t* alpha = image.AlphaGetPointer(0, y);
+    for (std::size_t x = 0; x < job.width; ++x) {
+        switch (job.layout) {
+        case Layout::Direct:
+            break;
+        case Layout::Palette2: {
+            const int index = (in[x >> 2] >> (6 - 2 * (x & 3))) & 3;
+            out[x >> 1] =
+                static_cast<std::uint8_t>(out[x >> 1] | ((x & 1) != 0 ? index : index << 4));
+            break;
+        }
+        case Layout::GreyAlpha:
+            out[x] = in[2 * x];
+            alpha[x] = in[2 * x + 1];
+            break;
+        case Layout::Bgra:
+            std::memcpy(out + 3 * x, in + 4 * x, 3);
+            alpha[x] = in[4 * x + 3];
+            break;
         }
     }
 }
@@ -342,22 +351,32 @@ bool ReadPngRows(ReadJob& job, const DecodeOptions& options, CxImage& image, std
         image.SetPalette(palette);
     }
     const std::size_t height = job.height;
-    std::vector<std::uint8_t> scratch;
-    if (job.layout != Layout::Direct) {
-        scratch.resize(job.scratchRowBytes * height);
+    bool read = false;
+    if (job.layout != Layout::Direct && job.interlace == PNG_INTERLACE_NONE) {
+        // Rows in another layout than the picture's are spread one by one: a photo saved with
+        // an alpha channel needs one row of room, not a second copy of itself.
+        std::vector<std::uint8_t> row(job.scratchRowBytes);
+        read = ReadPngPixels(&job, row.data(), SpreadScratchRow, &image);
+    } else {
+        // Every pass of an interlaced picture goes over all rows, so they are all kept.
+        std::unique_ptr<std::uint8_t[]> scratch;
+        if (job.layout != Layout::Direct) {
+            scratch.reset(new std::uint8_t[job.scratchRowBytes * height]);
+        }
+        std::vector<png_bytep> rows(height);
+        for (std::size_t r = 0; r < height; ++r) {
+            rows[r] = job.layout == Layout::Direct ? image.GetBits(static_cast<int>(height - 1 - r))
+                                                   : scratch.get() + r * job.scratchRowBytes;
+        }
+        job.rows = rows.data();
+        read = ReadPngPixels(&job);
+        for (std::size_t r = 0; read && job.layout != Layout::Direct && r < height; ++r) {
+            SpreadScratchRow(job, rows[r], r, image);
+        }
     }
-    std::vector<png_bytep> rows(height);
-    for (std::size_t r = 0; r < height; ++r) {
-        rows[r] = job.layout == Layout::Direct ? image.GetBits(static_cast<int>(height - 1 - r))
-                                               : scratch.data() + r * job.scratchRowBytes;
-    }
-    job.rows = rows.data();
-    if (!ReadPngPixels(&job)) {
+    if (!read) {
         reason = std::string("the PNG file is damaged: ") + job.errors.message;
         return false;
-    }
-    if (job.layout != Layout::Direct) {
-        SpreadScratchRows(job, rows, image);
     }
     ApplyTransparency(job, image);
     return true;
