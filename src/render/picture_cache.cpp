@@ -116,8 +116,8 @@ bool Decode(const PictureRequest& request, CxImage& picture, std::string& error,
     return ReduceForDrawing(picture, request, error);
 }
 
-// What decoding a picture of the size for the request takes at most, about: a JPEG file is
-// decoded at its reduction; others whole, with room for a row buffer and an alpha plane.
+// What decoding a picture of the size for the request takes, about: a JPEG file is decoded at
+// its reduction; others whole, three bytes a pixel and an alpha plane at most.
 std::size_t DecodingBytes(const PictureRequest& request, int width, int height) {
     const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (request.format == ImageFormat::Jpg) {
@@ -125,7 +125,7 @@ std::size_t DecodingBytes(const PictureRequest& request, int width, int height) 
             DrawingReduction(width, height, request.drawWidth, request.drawHeight));
         return pixels / (reduction * reduction) * 4;
     }
-    return pixels * 8;
+    return pixels * 4;
 }
 
 // What a decoding of a picture whose size is not known yet is counted as.
