@@ -58,7 +58,7 @@ bool AlphaAllOpaque(const CxImage& picture) {
 bool ReduceForDrawing(CxImage& picture, const PictureRequest& request, std::string& error) {
     const int width = picture.GetWidth();
     const int height = picture.GetHeight();
-    const int reduction = DrawingReduction(width, height, request.drawWidth, request.drawHeight);
+    const int reduction = LargestReduction(width, height, request.drawWidth, request.drawHeight);
     if (reduction == 1) {
         return true;
     }
@@ -100,7 +100,7 @@ bool Decode(const PictureRequest& request, CxImage& picture, std::string& error,
     if (request.format == ImageFormat::Jpg &&
         HeaderSize(request.path, format, wholeWidth, wholeHeight) && format == ImageFormat::Jpg) {
         options.scaleDenominator =
-            DrawingReduction(wholeWidth, wholeHeight, request.drawWidth, request.drawHeight);
+            LargestReduction(wholeWidth, wholeHeight, request.drawWidth, request.drawHeight);
     }
     if (!picture.Load(request.path, request.format, options)) {
         error = picture.GetLastError();
@@ -122,7 +122,7 @@ std::size_t DecodingBytes(const PictureRequest& request, int width, int height) 
     const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (request.format == ImageFormat::Jpg) {
         const auto reduction = static_cast<std::size_t>(
-            DrawingReduction(width, height, request.drawWidth, request.drawHeight));
+            LargestReduction(width, height, request.drawWidth, request.drawHeight));
         return pixels / (reduction * reduction) * 4;
     }
     return pixels * 4;
@@ -132,19 +132,6 @@ std::size_t DecodingBytes(const PictureRequest& request, int width, int height) 
 constexpr std::size_t kUnknownDecodingBytes = std::size_t{64} << 20;
 
 }  // namespace
-
-int DrawingReduction(int width, int height, int drawWidth, int drawHeight) {
-    if (drawWidth <= 0 || drawHeight <= 0) {
-        return 1;
-    }
-    for (const long long denominator : {8, 4, 2}) {
-        if ((width + denominator - 1) / denominator >= drawWidth &&
-            (height + denominator - 1) / denominator >= drawHeight) {
-            return static_cast<int>(denominator);
-        }
-    }
-    return 1;
-}
 
 bool DecodeForDrawing(const PictureRequest& request, CxImage& picture, std::string& error) {
     int width = 0;
@@ -187,7 +174,7 @@ std::string PictureCache::KeyFor(const std::string& identity, const PictureReque
         return {};
     }
     const int reduction =
-        DrawingReduction(size.width, size.height, request.drawWidth, request.drawHeight);
+        LargestReduction(size.width, size.height, request.drawWidth, request.drawHeight);
     std::string key = identity + '@' + std::to_string(reduction);
     // Exact colours change how a reduction is made, except a JPEG file's, which the codec makes.
     if (reduction > 1 && request.exactColours && request.format != ImageFormat::Jpg) {

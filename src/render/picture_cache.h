@@ -24,10 +24,6 @@
 
 namespace pagemoor {
 
-// The largest of 1, 2, 4 and 8 by which a width x height picture can be reduced (each side
-// rounded up) and still be at least drawWidth x drawHeight; 1 when a draw size is 0 or less.
-int DrawingReduction(int width, int height, int drawWidth, int drawHeight);
-
 // How a picture is wanted for a drawing.
 struct PictureRequest {
     std::string path;  // the file to read, resolved already (ResolvePicturePath)
@@ -41,12 +37,12 @@ struct PictureRequest {
 };
 
 // Decodes the picture for the drawing the request describes, without a cache: a JPEG file by
-// the codec's own scaling, any other picture decoded whole and reduced by the same rule. A
-// true-colour picture without transparency (an alpha plane that is all opaque is dropped first)
-// is reduced by averaging the pixels each kept pixel covers; others (palettes, transparent
-// colours, alpha planes, exact colours asked for) by picking the nearest pixel, so their colours
-// and transparency stay exact. False with the reason
-// in `error` when the file cannot be read or decoded.
+// the codec's own scaling, any other picture decoded whole and reduced by the same rule
+// (LargestReduction). A true-colour picture without transparency (an alpha plane that is all
+// opaque is dropped first) is reduced by averaging the pixels each kept pixel covers; others
+// (palettes, transparent colours, alpha planes, exact colours asked for) by picking the nearest
+// pixel, so their colours and transparency stay exact. False with the reason in `error` when the
+// file cannot be read or decoded.
 bool DecodeForDrawing(const PictureRequest& request, CxImage& picture, std::string& error);
 
 class PictureCache {
