@@ -16,7 +16,7 @@ int RunCatalog(const Arguments& args, Context& context) {
         return status;
     }
     AlbumSession session;
-    if (const FileResult read = ReadAlbumFile(in, session.album); !read) {
+    if (const Status read = ReadAlbumFile(in, session.album); !read) {
         return context.Fail(read.message());
     }
     if (const int status = CheckPageInAlbum(page, session.album.PageCount(), in, context);
@@ -28,7 +28,7 @@ int RunCatalog(const Arguments& args, Context& context) {
                             " leaves no room between its margins for a single thumbnail");
     }
     InsertCatalogPages(session, page.value - 1);
-    const FileResult saved = AlbumWriter(session.album, args.positional[2]);
+    const Status saved = AlbumWriter(session.album, args.positional[2]);
     return saved ? kSuccess : context.Fail(saved.message());
 }
 

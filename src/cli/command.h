@@ -4,7 +4,7 @@
 // parsed arguments, and the way it reports success (0), failure of the work (1) and wrong
 // usage (2).
 
-#include "document/geometry.h"
+#include "base/geometry.h"
 #include "render/undrawn_pictures.h"
 
 #include <chrono>

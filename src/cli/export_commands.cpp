@@ -18,7 +18,7 @@ int RunExport(const Arguments& args, Context& context,
               const std::function<ExportReport(const CAlbum&, const ExportOptions&)>& run) {
     const std::string& albumPath = args.positional[0];
     CAlbum album;
-    if (const FileResult read = ReadAlbumFile(albumPath, album); !read) {
+    if (const Status read = ReadAlbumFile(albumPath, album); !read) {
         return context.Fail(read.message());
     }
     ProgressLine progress(context.err(), "exporting page");

@@ -1,8 +1,8 @@
+#include "base/safe_file.h"
 #include "cli/command.h"
 #include "document/album.h"
 #include "document/album_file.h"
 #include "document/album_session.h"
-#include "document/safe_file.h"
 #include "render/album_builder.h"
 
 #include <filesystem>
@@ -77,7 +77,7 @@ int BuildFromFolder(const Arguments& args, CPaperInfo paper, Context& context) {
     choices.folder = FullFolderPath(folder);
     // Reading a folder of photos takes long; a target that cannot be written fails first.
     const std::string& albumPath = args.positional[0];
-    if (const FileResult writable = CheckReplaceable(albumPath); !writable) {
+    if (const Status writable = CheckReplaceable(albumPath); !writable) {
         return context.Fail(writable.message());
     }
 
@@ -96,7 +96,7 @@ int BuildFromFolder(const Arguments& args, CPaperInfo paper, Context& context) {
     if (build.photos == 0) {
         context.Note("no photo found in " + folder + "; the album has one empty page");
     }
-    const FileResult saved = AlbumWriter(session.album, albumPath);
+    const Status saved = AlbumWriter(session.album, albumPath);
     return saved ? kSuccess : context.Fail(saved.message());
 }
 
@@ -116,7 +116,7 @@ int RunNew(const Arguments& args, Context& context) {
     CAlbum album;
     album.paper = paper;
     album.AppendPage();
-    const FileResult saved = AlbumWriter(album, args.positional[0]);
+    const Status saved = AlbumWriter(album, args.positional[0]);
     return saved ? kSuccess : context.Fail(saved.message());
 }
 

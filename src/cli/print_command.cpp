@@ -46,7 +46,7 @@ int RunPrint(const Arguments& args, Context& context) {
     const std::string& albumPath = args.positional[0];
     const std::string& outPath = args.positional[1];
     CAlbum album;
-    if (const FileResult read = ReadAlbumFile(albumPath, album); !read) {
+    if (const Status read = ReadAlbumFile(albumPath, album); !read) {
         return context.Fail(read.message());
     }
     const int count = album.PageCount();

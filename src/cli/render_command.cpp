@@ -1,7 +1,7 @@
+#include "base/units.h"
 #include "cli/command.h"
 #include "document/album.h"
 #include "document/album_file.h"
-#include "document/units.h"
 #include "imaging/file_types.h"
 #include "imaging/ximage.h"
 #include "render/kit_drawing.h"
@@ -44,7 +44,7 @@ int RunRender(const Arguments& args, Context& context) {
     }
 
     CAlbum album;
-    if (const FileResult read = ReadAlbumFile(albumPath, album); !read) {
+    if (const Status read = ReadAlbumFile(albumPath, album); !read) {
         return context.Fail(read.message());
     }
     if (const int status = CheckPageInAlbum(number, album.PageCount(), albumPath, context);

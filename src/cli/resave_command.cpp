@@ -7,10 +7,10 @@ namespace {
 
 int RunResave(const Arguments& args, Context& context) {
     CAlbum album;
-    if (const FileResult read = ReadAlbumFile(args.positional[0], album); !read) {
+    if (const Status read = ReadAlbumFile(args.positional[0], album); !read) {
         return context.Fail(read.message());
     }
-    const FileResult saved = AlbumWriter(album, args.positional[1]);
+    const Status saved = AlbumWriter(album, args.positional[1]);
     return saved ? kSuccess : context.Fail(saved.message());
 }
 

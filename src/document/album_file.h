@@ -5,8 +5,8 @@
 // No header, version or checksum; unknown sections and keys are ignored so that hand-edited and
 // foreign files load as far as they make sense.
 
+#include "base/status.h"
 #include "document/album.h"
-#include "document/file_result.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -26,7 +26,7 @@ std::string AlbumText(const CAlbum& album);
 // Writes the album file. The bytes go to a new file in the target's folder, which then replaces
 // the target in one step, so a failed or interrupted save leaves the previous file as it was.
 // A failure is returned, with a message for the user; the target is then untouched.
-FileResult AlbumWriter(const CAlbum& album, const std::filesystem::path& path);
+Status AlbumWriter(const CAlbum& album, const std::filesystem::path& path);
 
 // Appends a new page to the album and returns it; the editor's version also adds the page to its
 // page list.
@@ -73,7 +73,7 @@ std::string AlbumFolderOf(const std::filesystem::path& albumFile);
 // by mistake); the album may then hold the part read so far, so callers read into a fresh album
 // and keep the current one on failure. Damaged lines inside an album are read as AlbumReader
 // reads them.
-FileResult ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
-                         const AppendPageFn& appendPage = {});
+Status ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
+                     const AppendPageFn& appendPage = {});
 
 }  // namespace pagemoor

@@ -358,10 +358,10 @@ std::string AlbumFolderOf(const std::filesystem::path& albumFile) {
                  : absolute.lexically_normal().parent_path().string();
 }
 
-FileResult ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
-                         const AppendPageFn& appendPage) {
+Status ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
+                     const AppendPageFn& appendPage) {
     const auto fail = [&](int error) {
-        return FileResult::SystemFailure("read", path.string(), error);
+        return Status::SystemFailure("read", path.string(), error);
     };
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          &std::fclose);
@@ -377,7 +377,7 @@ FileResult ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
         return fail(EISDIR);
     }
     if (!S_ISREG(info.st_mode)) {
-        return FileResult::Failure("cannot read " + path.string() + ": not a regular file");
+        return Status::Failure("cannot read " + path.string() + ": not a regular file");
     }
     AlbumReader reader(album, appendPage);
     char chunk[64 * 1024];
@@ -393,7 +393,7 @@ FileResult ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
     }
     reader.Finish();
     if (!reader.FoundAlbumSection()) {
-        return FileResult::Failure("cannot read " + path.string() + ": not an album file");
+        return Status::Failure("cannot read " + path.string() + ": not an album file");
     }
     album.folder = AlbumFolderOf(path);
     return {};

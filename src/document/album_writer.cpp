@@ -1,6 +1,6 @@
+#include "base/safe_file.h"
 #include "document/album_fields.h"
 #include "document/album_file.h"
-#include "document/safe_file.h"
 
 #include <string>
 #include <type_traits>
@@ -85,7 +85,7 @@ std::string AlbumText(const CAlbum& album) {
     return out.TakeCrLfText();
 }
 
-FileResult AlbumWriter(const CAlbum& album, const std::filesystem::path& path) {
+Status AlbumWriter(const CAlbum& album, const std::filesystem::path& path) {
     return ReplaceFileContents(path, AlbumText(album));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/geometry.h"
+#include "base/geometry.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "export/export_files.h"
 
-#include "document/safe_file.h"
+#include "base/safe_file.h"
 #include "platform/app_paths.h"
 
 #include <QFile>
@@ -37,7 +37,7 @@ CopyOutcome CopyFileReplacing(const std::string& source, const std::string& dest
         failure = {destination, "cannot read " + source};
         return CopyOutcome::Failed;
     }
-    if (const FileResult written = ReplaceFileContents(destination, bytes); !written) {
+    if (const Status written = ReplaceFileContents(destination, bytes); !written) {
         failure = {destination, written.message()};
         return CopyOutcome::Failed;
     }

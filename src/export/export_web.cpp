@@ -1,6 +1,6 @@
 #include "export/export_web.h"
 
-#include "document/safe_file.h"
+#include "base/safe_file.h"
 #include "export/export_files.h"
 #include "export/export_folder.h"
 #include "export/page_pipeline.h"
@@ -106,7 +106,7 @@ std::string HtmlDocument(std::string_view title, std::string_view body) {
     return lines;
 }
 
-FileResult WriteHtmlFile(std::string_view title, std::string_view body, const std::string& path) {
+Status WriteHtmlFile(std::string_view title, std::string_view body, const std::string& path) {
     return ReplaceFileContents(path, HtmlDocument(title, body));
 }
 
@@ -126,7 +126,7 @@ ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
 
     const int total = album.PageCount();
     const auto writeHtml = [&](std::string_view body, const std::string& path) {
-        if (const FileResult written = WriteHtmlFile(kWebTitle, body, path); !written) {
+        if (const Status written = WriteHtmlFile(kWebTitle, body, path); !written) {
             report.failures.push_back({path, written.message()});
         }
     };

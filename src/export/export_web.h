@@ -4,8 +4,8 @@
 // shows the page picture under five navigation buttons; index files show nine pages each as
 // clickable thumbnails. Links use "/" so the site works from any disk and any web server.
 
+#include "base/status.h"
 #include "document/album.h"
-#include "document/file_result.h"
 #include "export/export_run.h"
 
 #include <string>
@@ -39,7 +39,7 @@ std::string WebPageBody(int i, int pageCount);
 // in CR LF.
 std::string HtmlDocument(std::string_view title, std::string_view body);
 // Writes HtmlDocument(title, body) to the path, replacing the file only once it is complete.
-FileResult WriteHtmlFile(std::string_view title, std::string_view body, const std::string& path);
+Status WriteHtmlFile(std::string_view title, std::string_view body, const std::string& path);
 
 // Writes image/, the page files, the index files and the navigation pictures into the folder.
 // An album without pages is refused with nothing created.

@@ -1,6 +1,6 @@
 #include "export/page_pipeline.h"
 
-#include "document/safe_file.h"
+#include "base/safe_file.h"
 #include "render/page_renderer.h"
 
 #include <algorithm>
@@ -168,7 +168,7 @@ bool WriteEncodedFile(const EncodedFile& file, std::vector<ExportFailure>& failu
                                            : "cannot write " + file.path + ": " + file.error});
         return false;
     }
-    const FileResult written = ReplaceFileContents(file.path, file.bytes);
+    const Status written = ReplaceFileContents(file.path, file.bytes);
     if (!written) {
         failures.push_back({file.path, written.message()});
         return false;

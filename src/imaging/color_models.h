@@ -19,7 +19,7 @@
 // computed in binary floating point, a component whose exact value is a whole number may come
 // out just below it and truncate one lower (YUV gives grey 63 the Y 62).
 
-#include "document/geometry.h"
+#include "base/geometry.h"
 
 #include <cstdint>
 

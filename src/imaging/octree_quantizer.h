@@ -9,7 +9,7 @@
 // The quantizer reads plain 24-bit rows (blue, green, red per pixel) and knows nothing of
 // CxImage, so the editor can hand it the picture's own rows without a copy.
 
-#include "document/geometry.h"
+#include "base/geometry.h"
 
 #include <array>
 #include <cstddef>

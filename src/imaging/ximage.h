@@ -11,7 +11,7 @@
 // returns false, and GetLastError() says why it is empty. Errors are kept on the picture; the
 // kit never prints or shows anything.
 
-#include "document/geometry.h"
+#include "base/geometry.h"
 #include "imaging/decode_limits.h"
 #include "imaging/image_format.h"
 #include "imaging/plane_memory.h"

@@ -1,7 +1,7 @@
 // Loading and saving: the codec of each format, the fallback to the format the content shows,
 // and turning photos upright.
 
-#include "document/safe_file.h"
+#include "base/safe_file.h"
 #include "imaging/codecs/codecs.h"
 #include "imaging/ximage.h"
 
@@ -263,7 +263,7 @@ bool CxImage::Save(const std::string& path, ImageFormat format) {
     if (!Encode(format, bytes)) {
         return false;
     }
-    const FileResult written = ReplaceFileContents(path, bytes);
+    const Status written = ReplaceFileContents(path, bytes);
     if (!written) {
         return Fail(written.message());
     }

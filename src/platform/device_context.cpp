@@ -1,5 +1,7 @@
 #include "platform/device_context.h"
 
+#include "base/units.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFontMetrics>
@@ -826,29 +828,6 @@ QFont DeviceContext::FontFor(const LogicalFont& logical) const {
         }
     }
     return font;
-}
-
-int MulDiv(int a, int b, int c) {
-    if (c == 0) {
-        return -1;
-    }
-    const long long product = static_cast<long long>(a) * b;
-    const long long divisor = c;
-    const bool negative = (product < 0) != (divisor < 0);
-    // |product| < 2^62, so the magnitudes and their sum below cannot overflow.
-    const unsigned long long num = product < 0 ? 0ULL - static_cast<unsigned long long>(product)
-                                               : static_cast<unsigned long long>(product);
-    const unsigned long long den = divisor < 0 ? 0ULL - static_cast<unsigned long long>(divisor)
-                                               : static_cast<unsigned long long>(divisor);
-    unsigned long long quotient = num / den;
-    if (2 * (num % den) >= den) {
-        ++quotient;
-    }
-    if (quotient > static_cast<unsigned long long>(INT_MAX) + (negative ? 1 : 0)) {
-        return -1;
-    }
-    return negative ? static_cast<int>(-static_cast<long long>(quotient))
-                    : static_cast<int>(quotient);
 }
 
 }  // namespace pagemoor

@@ -7,7 +7,7 @@
 // and brushes are selected and give back the previous one, clipping is a region in device
 // pixels, blits combine colours bit by bit and stretching never blends.
 
-#include "document/geometry.h"
+#include "base/geometry.h"
 #include "platform/screen_metrics.h"
 
 #include <QFont>
@@ -230,9 +230,5 @@ private:
     CPoint brushOrg_;
     std::optional<QRegion> clip_;
 };
-
-// MulDiv: a * b / c computed in 64 bits and rounded half away from zero; -1 when c is 0 or the
-// result does not fit an int. Font heights are computed with it.
-int MulDiv(int a, int b, int c);
 
 }  // namespace pagemoor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/units.h"
+#include "base/units.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 #include "render/album_builder.h"
 
-#include "document/units.h"
+#include "base/units.h"
 #include "imaging/file_types.h"
 #include "render/page_renderer.h"
 #include "render/picture_cache.h"

@@ -2,8 +2,8 @@
 
 // Building an album from a folder of photos: what New does once the wizard has answered.
 
+#include "base/geometry.h"
 #include "document/album_session.h"
-#include "document/geometry.h"
 #include "document/page_objects.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "document/units.h"
+#include "base/units.h"
 #include "platform/screen_metrics.h"
 #include "render/page_renderer.h"
 #include "render/thumbnail.h"

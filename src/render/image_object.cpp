@@ -1,6 +1,6 @@
 #include "render/image_object.h"
 
-#include "document/units.h"
+#include "base/units.h"
 #include "imaging/ximage.h"
 #include "platform/device_context.h"
 #include "render/kit_drawing.h"

@@ -2,7 +2,7 @@
 
 // Picture objects: their bounds, and the rotated drawing that pictures and page thumbnails share.
 
-#include "document/geometry.h"
+#include "base/geometry.h"
 #include "document/page_objects.h"
 
 namespace pagemoor {

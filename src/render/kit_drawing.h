@@ -4,7 +4,7 @@
 // conversions between kit pictures and the drawing layer's bitmaps (QImage). The kit itself
 // knows no Qt; this is the only place that translates.
 
-#include "document/geometry.h"
+#include "base/geometry.h"
 #include "imaging/ximage.h"
 
 #include <QImage>

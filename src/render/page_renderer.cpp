@@ -1,8 +1,8 @@
 #include "render/page_renderer.h"
 
+#include "base/safe_file.h"
+#include "base/units.h"
 #include "document/picture_paths.h"
-#include "document/safe_file.h"
-#include "document/units.h"
 #include "imaging/file_types.h"
 #include "platform/device_context.h"
 #include "render/canvas_observer.h"
@@ -47,7 +47,7 @@ bool SaveBytes(bool encoded, const std::vector<std::uint8_t>& bytes, const std::
     if (!encoded) {
         return false;
     }
-    const FileResult written = ReplaceFileContents(path, bytes);
+    const Status written = ReplaceFileContents(path, bytes);
     if (!written && error != nullptr) {
         *error = written.message();
     }
@@ -93,7 +93,7 @@ void CollectPictures(const CAlbum& album, const CAlbumPage& page, float sx, floa
 }  // namespace
 
 CSize PagePixelSizeOnScreen(const CPaperInfo& paper) {
-    return PagePixelSize(paper, DeviceCaps::Screen().Horizontal());
+    return PagePixelSize(paper.Size, DeviceCaps::Screen().Horizontal());
 }
 
 PageRenderer::PageRenderer(const CAlbum& album, CanvasObserver* canvas, PictureCache* cache,

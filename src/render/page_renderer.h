@@ -3,8 +3,8 @@
 // Drawing the pages of an album: the one path by which the canvas, the page-list miniatures,
 // thumbnails, printing and the exports draw a page.
 
+#include "base/geometry.h"
 #include "document/album.h"
-#include "document/geometry.h"
 #include "imaging/image_format.h"
 
 #include <QImage>

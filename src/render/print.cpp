@@ -1,6 +1,6 @@
 #include "render/print.h"
 
-#include "document/units.h"
+#include "base/units.h"
 #include "imaging/decode_limits.h"
 #include "platform/device_context.h"
 #include "render/page_renderer.h"

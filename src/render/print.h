@@ -5,8 +5,8 @@
 // printer or a PDF writer). Qt Gui only: a QPrinter is a QPagedPaintDevice, so the editor hands
 // one in without this library knowing Qt's print support.
 
+#include "base/geometry.h"
 #include "document/album.h"
-#include "document/geometry.h"
 #include "platform/screen_metrics.h"
 #include "render/undrawn_pictures.h"
 

@@ -1,6 +1,6 @@
 #include "render/text_object.h"
 
-#include "document/units.h"
+#include "base/units.h"
 #include "render/image_object.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // Text boxes: the logical font of a box, measuring texts and drawing boxes with their fill,
 // rotation and effect.
 
-#include "document/geometry.h"
+#include "base/geometry.h"
 #include "document/page_objects.h"
 #include "platform/device_context.h"
 

@@ -1,6 +1,6 @@
 #include "render/thumbnail.h"
 
-#include "document/units.h"
+#include "base/units.h"
 #include "platform/device_context.h"
 #include "render/canvas_observer.h"
 #include "render/image_object.h"
@@ -22,7 +22,7 @@ constexpr int kMaxThumbnailsPerPage = 256;
 }  // namespace
 
 CSize ThumbObjectSize(const CThumbObject& thumbnail, const CPaperInfo& paper, bool rotated) {
-    const CSize paper100 = PagePixelSizeTimes100(paper, DeviceCaps::Screen().Horizontal());
+    const CSize paper100 = PagePixelSizeTimes100(paper.Size, DeviceCaps::Screen().Horizontal());
     const CSize size{TruncateToInt(thumbnail.Ratio * static_cast<double>(paper100.cx) * 0.0001),
                      TruncateToInt(thumbnail.Ratio * static_cast<double>(paper100.cy) * 0.0001)};
     return rotated ? RotatedExtent(size.cx, size.cy, thumbnail.Rotate) : size;
@@ -33,7 +33,8 @@ void PageRenderer::DrawThumbObject(const CThumbObject& thumbnail, DeviceContext&
     if (thumbnail.ID < 0 || thumbnail.Ratio == 0) {
         return;
     }
-    const CSize paper100 = PagePixelSizeTimes100(album_.paper, DeviceCaps::Screen().Horizontal());
+    const CSize paper100 =
+        PagePixelSizeTimes100(album_.paper.Size, DeviceCaps::Screen().Horizontal());
     const int pw = paper100.cx / 100;
     const int ph = paper100.cy / 100;
     const float scaleX = thumbnail.Ratio * sx * 0.01f;

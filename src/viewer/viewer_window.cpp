@@ -1,5 +1,6 @@
 #include "viewer/viewer_window.h"
 
+#include "base/units.h"
 #include "lang/lang.h"
 #include "platform/app_paths.h"
 #include "platform/device_context.h"

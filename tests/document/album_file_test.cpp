@@ -395,11 +395,11 @@ TEST_F(AlbumFileOnDisk, WriteThenReadFile) {
 
 TEST_F(AlbumFileOnDisk, UnreadableSourcesFailWithAMessage) {
     CAlbum album;
-    const FileResult missing = ReadAlbumFile(folder_ / "missing.abm", album);
+    const Status missing = ReadAlbumFile(folder_ / "missing.abm", album);
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.message().find("missing.abm"), std::string::npos);
     EXPECT_NE(missing.message().find("No such file"), std::string::npos);
-    const FileResult folder = ReadAlbumFile(folder_, album);
+    const Status folder = ReadAlbumFile(folder_, album);
     EXPECT_FALSE(folder);
     EXPECT_NE(folder.message().find("Is a directory"), std::string::npos);
     EXPECT_FALSE(ReadAlbumFile("/dev/zero", album));  // would never end
@@ -439,7 +439,7 @@ TEST_P(AlbumOrNot, OnlyAFileWithAnAlbumPaperOrPageSectionIsAnAlbum) {
     const fs::path path = folder_ / "given.abm";
     test::WriteBytes(path, c.bytes);
     CAlbum album;
-    const FileResult read = ReadAlbumFile(path, album);
+    const Status read = ReadAlbumFile(path, album);
     CAlbum streamed;
     AlbumReader reader(streamed);
     reader.Read(c.bytes);

@@ -1,5 +1,5 @@
+#include "base/units.h"
 #include "document/album.h"
-#include "document/units.h"
 #include "support/case_name.h"
 
 #include <gtest/gtest.h>
@@ -241,7 +241,7 @@ TEST_P(PagePixelSizeTest, UsesTheHorizontalDensityForBothAxes) {
     const PixelSizeCase& c = GetParam();
     CPaperInfo paper;
     paper.Size = c.paper;
-    EXPECT_EQ(PagePixelSize(paper, c.density), c.pixels);
+    EXPECT_EQ(PagePixelSize(paper.Size, c.density), c.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(

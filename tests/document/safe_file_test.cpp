@@ -1,5 +1,5 @@
+#include "base/safe_file.h"
 #include "document/album_file.h"
-#include "document/safe_file.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST_F(SafeFile, CheckingFirstGivesTheSavesAnswer) {
                  {folder_ / "file" / "a.abm", "Not a directory"},
                  {folder_ / "folder", "Is a directory"}};
     for (const auto& c : cases) {
-        const FileResult checked = CheckReplaceable(c.target);
+        const Status checked = CheckReplaceable(c.target);
         if (*c.reason == '\0') {
             EXPECT_TRUE(checked) << c.target << ": " << checked.message();
             EXPECT_TRUE(ReplaceFileContents(c.target, "y")) << c.target;
@@ -92,12 +92,12 @@ TEST_F(SafeFile, CheckingFirstGivesTheSavesAnswer) {
 TEST_F(SafeFile, FailureLeavesTheOldFileAndNoTemporary) {
     // A folder in the target's place, and a folder that does not exist.
     fs::create_directories(folder_ / "taken.abm");
-    const FileResult intoFolder = ReplaceFileContents(folder_ / "taken.abm", "x");
+    const Status intoFolder = ReplaceFileContents(folder_ / "taken.abm", "x");
     EXPECT_FALSE(intoFolder);
     EXPECT_NE(intoFolder.message().find("taken.abm"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(folder_ / "taken.abm"));
 
-    const FileResult noFolder = ReplaceFileContents(folder_ / "none" / "a.abm", "x");
+    const Status noFolder = ReplaceFileContents(folder_ / "none" / "a.abm", "x");
     EXPECT_FALSE(noFolder);
     EXPECT_NE(noFolder.message().find("No such file or directory"), std::string::npos);
     EXPECT_EQ(Names(), std::vector<std::string>{"taken.abm"});
@@ -116,7 +116,7 @@ TEST_F(SafeFile, FullDiskLeavesTheOldFile) {
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     CAlbum album;
     album.AppendPage();
-    const FileResult result = AlbumWriter(album, target);
+    const Status result = AlbumWriter(album, target);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 

@@ -16,7 +16,7 @@
 //   The cube repeats black, white and the six pure colours of the upper end; as the lowest
 //   index wins a tie, pixels of those colours take the cube's entry (pure white 225).
 
-#include "document/geometry.h"
+#include "base/geometry.h"
 
 #include <array>
 #include <cstdint>

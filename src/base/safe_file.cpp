@@ -1,4 +1,4 @@
-#include "document/safe_file.h"
+#include "base/safe_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,8 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-FileResult Failure(const fs::path& target, int error) {
-    return FileResult::SystemFailure("save", target.string(), error);
+Status Failure(const fs::path& target, int error) {
+    return Status::SystemFailure("save", target.string(), error);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -72,7 +72,7 @@ fs::path ReplacedFile(const fs::path& requested) {
 
 }  // namespace
 
-FileResult CheckReplaceable(const fs::path& requested) {
+Status CheckReplaceable(const fs::path& requested) {
     const fs::path target = ReplacedFile(requested);
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
@@ -92,7 +92,7 @@ FileResult CheckReplaceable(const fs::path& requested) {
     return {};
 }
 
-FileResult ReplaceFileContents(const fs::path& requested, std::string_view bytes) {
+Status ReplaceFileContents(const fs::path& requested, std::string_view bytes) {
     const fs::path target = ReplacedFile(requested);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "document/geometry.h"
+#include "base/geometry.h"
 
 namespace pagemoor {
-
-struct CPaperInfo;
 
 // Converts a coordinate, scale or size computed in floating point to an integer the way the whole
 // system does: truncated toward zero. Values beyond the int range saturate and NaN gives 0, so
@@ -29,15 +27,20 @@ struct PixelDensity {
     int millimetres = 0;
 };
 
-// The paper's size in page units (screen pixels at zoom 1.0). Both axes use the horizontal
-// density of the screen: the album's unit is one square pixel, whatever the screen's aspect.
-CSize PagePixelSize(const CPaperInfo& paper, PixelDensity horizontal);
+// The paper's size (in hundredths of a millimetre) in page units (screen pixels at zoom 1.0).
+// Both axes use the horizontal density of the screen: the album's unit is one square pixel,
+// whatever the screen's aspect.
+CSize PagePixelSize(CSize paper, PixelDensity horizontal);
 // The same a hundred times larger, before the last truncating division: what thumbnails take
 // their percentage of.
-CSize PagePixelSizeTimes100(const CPaperInfo& paper, PixelDensity horizontal);
+CSize PagePixelSizeTimes100(CSize paper, PixelDensity horizontal);
 
 // A length in hundredths of a millimetre (a margin, say) in pixels of a device with the given
 // density on that axis, truncated toward zero. A device without a size gives 0.
 int HundredthsMmToPixels(int hundredths, PixelDensity density);
+
+// MulDiv: a * b / c computed in 64 bits and rounded half away from zero; -1 when c is 0 or the
+// result does not fit an int. Font heights are computed with it.
+int MulDiv(int a, int b, int c);
 
 }  // namespace pagemoor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/file_result.h"
+#include "base/status.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,10 +13,10 @@ namespace pagemoor {
 // bytes go to a new file in the same folder, are flushed to the disk, and the new file is then
 // renamed over the target. A target that is a symbolic link has the file it points to replaced.
 // An existing target keeps its permission bits; a new one gets the usual 0666 less the umask.
-FileResult ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
+Status ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
 // The same for the bytes of an encoded picture.
-inline FileResult ReplaceFileContents(const std::filesystem::path& target,
-                                      const std::vector<std::uint8_t>& bytes) {
+inline Status ReplaceFileContents(const std::filesystem::path& target,
+                                  const std::vector<std::uint8_t>& bytes) {
     return ReplaceFileContents(
         target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
@@ -25,6 +25,6 @@ inline FileResult ReplaceFileContents(const std::filesystem::path& target,
 // and the target is no folder; the failure is the one the write would report. Work that takes
 // long before it writes (reading a folder of photos, say) checks first, so that a mistyped target
 // fails at once. The disk's free space is not looked at.
-FileResult CheckReplaceable(const std::filesystem::path& target);
+Status CheckReplaceable(const std::filesystem::path& target);
 
 }  // namespace pagemoor
