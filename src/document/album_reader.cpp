@@ -1,13 +1,13 @@
+#include "base/regular_file.h"
 #include "document/album_fields.h"
 #include "document/album_file.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace pagemoor {
 namespace {
@@ -360,36 +360,24 @@ std::string AlbumFolderOf(const std::filesystem::path& albumFile) {
 
 Status ReadAlbumFile(const std::filesystem::path& path, CAlbum& album,
                      const AppendPageFn& appendPage) {
-    const auto fail = [&](int error) {
-        return Status::SystemFailure("read", path.string(), error);
-    };
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
+    // An album is a few hundred bytes of text per object: a gigabyte is far beyond any album a
+    // person makes, and keeps a stray disk image or log from being parsed for minutes.
+    constexpr ReadLimit kAlbumLimit{std::uint64_t{1} << 30, "an album"};
+    Result<RegularFile> file = RegularFile::Open(path, kAlbumLimit);
     if (!file) {
-        return fail(errno);
-    }
-    // Only a regular file has an end: a folder, a pipe or a device is not an album.
-    struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0) {
-        return fail(errno);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return fail(EISDIR);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return Status::Failure("cannot read " + path.string() + ": not a regular file");
+        return file.status();
     }
     AlbumReader reader(album, appendPage);
-    char chunk[64 * 1024];
+    std::vector<char> chunk(64 * 1024);
     for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
-        reader.Feed(std::string_view(chunk, n));
-        if (n < sizeof chunk) {
+        const Result<std::size_t> got = file->Read(chunk.data(), chunk.size());
+        if (!got) {
+            return got.status();
+        }
+        if (*got == 0) {
             break;
         }
-    }
-    if (std::ferror(file.get())) {
-        return fail(errno != 0 ? errno : EIO);
+        reader.Feed(std::string_view(chunk.data(), *got));
     }
     reader.Finish();
     if (!reader.FoundAlbumSection()) {

@@ -1,14 +1,14 @@
 #include "export/export_files.h"
 
+#include "base/regular_file.h"
 #include "base/safe_file.h"
+#include "imaging/decode_limits.h"
 #include "platform/app_paths.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace pagemoor {
@@ -20,24 +20,18 @@ CopyOutcome CopyFileReplacing(const std::string& source, const std::string& dest
         if (errno == ENOENT || errno == ENOTDIR) {
             return CopyOutcome::SourceMissing;
         }
-        failure = {destination, "cannot read " + source + ": " + std::strerror(errno)};
+        failure = {destination, Status::SystemFailure("read", source, errno).message()};
         return CopyOutcome::Failed;
     }
-    if (!S_ISREG(info.st_mode)) {
-        failure = {destination, "cannot copy " + source + ": it is not a file"};
+    // Copies are pictures, button images and the viewer program, held whole in memory: the kit's
+    // limit for a picture file is far above every one of them.
+    const Result<std::string> bytes =
+        ReadFileToString(source, {DecodeLimits().maxFileBytes, "a file to copy"});
+    if (!bytes) {
+        failure = {destination, bytes.message()};
         return CopyOutcome::Failed;
     }
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        failure = {destination, "cannot read " + source + ": " + std::strerror(errno)};
-        return CopyOutcome::Failed;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        failure = {destination, "cannot read " + source};
-        return CopyOutcome::Failed;
-    }
-    if (const Status written = ReplaceFileContents(destination, bytes); !written) {
+    if (const Status written = ReplaceFileContents(destination, *bytes); !written) {
         failure = {destination, written.message()};
         return CopyOutcome::Failed;
     }

@@ -1,14 +1,11 @@
 // Loading and saving: the codec of each format, the fallback to the format the content shows,
 // and turning photos upright.
 
+#include "base/regular_file.h"
 #include "base/safe_file.h"
 #include "imaging/codecs/codecs.h"
 #include "imaging/ximage.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 #include <utility>
 
 namespace pagemoor {
@@ -43,36 +40,22 @@ const Codec* CodecFor(ImageFormat format) {
     return nullptr;
 }
 
-// Reads a whole regular file, refusing folders, devices and files beyond the limit. The bytes
-// go to plane memory, which large files fill without a pass of clearing and with few faults.
+// Reads a whole regular file, refusing folders, pipes, devices and files beyond the kit's limit
+// for picture files. The bytes go to plane memory, which large files fill without a pass of
+// clearing and with few faults.
 bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, PlaneBytes& out,
                    std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+    Result<RegularFile> file = RegularFile::Open(path, {maxBytes, "a picture"});
+    if (!file) {
+        error = file.message();
         return false;
     }
-    struct stat info {};
-    bool ok = ::fstat(::fileno(file), &info) == 0;
-    if (!ok) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        error = path + " is not a file";
-        ok = false;
-    } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        error = path + " is too large to be read as a picture";
-        ok = false;
+    out.resize(static_cast<std::size_t>(file->Size()));
+    if (const Status read = file->ReadAll(out.data()); !read) {
+        error = read.message();
+        return false;
     }
-    if (ok) {
-        out.resize(static_cast<std::size_t>(info.st_size));
-        const std::size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), file);
-        if (got != out.size() || std::ferror(file)) {
-            error = "cannot read " + path + ": " + std::strerror(errno ? errno : EIO);
-            ok = false;
-        }
-    }
-    std::fclose(file);
-    return ok;
+    return true;
 }
 
 // Turns a picture stored in EXIF orientation 2..8 upright.

@@ -1,7 +1,12 @@
 #include "platform/profile_reader.h"
 
+#include "base/regular_file.h"
+
 #include <QByteArray>
 #include <QFile>
+
+#include <cstdint>
+#include <string>
 
 namespace pagemoor {
 namespace {
@@ -47,14 +52,22 @@ QString CutToBytes(const QByteArray& utf8, qsizetype maxBytes) {
 QString ReadProfileString(const QString& path, const QString& section, const QString& key,
                           const QString& defaultValue, int bufferSize) {
     const qsizetype maxBytes = bufferSize - 1;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Language and profile files are a few hundred lines; one far larger is no profile.
+    constexpr ReadLimit kProfileLimit{std::uint64_t{16} << 20, "a profile"};
+    const Result<std::string> read =
+        ReadFileToString(QFile::encodeName(path).toStdString(), kProfileLimit);
+    if (!read) {
         return CutToBytes(defaultValue.toUtf8(), maxBytes);
     }
+    const QByteArray text =
+        QByteArray::fromRawData(read->data(), static_cast<qsizetype>(read->size()));
     bool inSection = false;
     bool firstLine = true;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype newline = text.indexOf('\n', start);
+        const qsizetype end = newline < 0 ? text.size() : newline + 1;
+        QByteArray line = text.mid(start, end - start);
+        start = end;
         if (firstLine && line.startsWith("\xEF\xBB\xBF")) {
             line.remove(0, 3);
         }

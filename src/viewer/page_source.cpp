@@ -1,12 +1,15 @@
 #include "viewer/page_source.h"
 
+#include "base/regular_file.h"
 #include "imaging/decode_limits.h"
 #include "imaging/file_types.h"
 #include "imaging/plane_memory.h"
 #include "imaging/ximage.h"
 #include "render/kit_drawing.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -15,6 +18,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 
 namespace pagemoor::viewer {
@@ -109,8 +113,11 @@ QImage Upright(const QImage& stored, QImageIOHandler::Transformations transforma
 // in place. Qt's global allocation cap (128 MB) does not apply to it, and would otherwise refuse
 // ordinary camera photos of more than 32 megapixels that the limits allow. The EXIF orientation
 // is applied here rather than by Qt, whose turned copy would land on the ordinary heap.
-QImage ReadWithQt(const QString& path, bool& refused) {
-    QImageReader reader(path);
+QImage ReadWithQt(const QByteArray& bytes, bool& refused) {
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     const QImage::Format format = reader.imageFormat();
@@ -141,14 +148,15 @@ QImage ReadWithQt(const QString& path, bool& refused) {
 }
 
 // The kit's decoding, upright by the EXIF orientation, within the kit's limits.
-QImage ReadWithKit(const QString& path) {
-    const std::string file = path.toStdString();
+QImage ReadWithKit(const QString& path, const QByteArray& bytes) {
     ImageFormat format = ImageFormat::Unknown;
-    if (!FormatFromExtension(file, format)) {
+    if (!FormatFromExtension(path.toStdString(), format)) {
         return {};
     }
     CxImage image;
-    if (!image.Load(file, format)) {
+    if (!image.Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                static_cast<std::size_t>(bytes.size())),
+                      format)) {
         return {};
     }
     return ToQImage(image);
@@ -203,11 +211,34 @@ QStringList BuildPageSet(const QString& imageFolder) {
     return pages;
 }
 
+namespace {
+
+// The page file's bytes, read once for both decoders; empty when the file cannot be read, is
+// no regular file (a pipe would block the viewer for good) or is beyond the kit's limit.
+QByteArray ReadPageFile(const QString& path) {
+    Result<RegularFile> file = RegularFile::Open(
+        QFile::encodeName(path).toStdString(), {DecodeLimits::Default().maxFileBytes, "a picture"});
+    if (!file) {
+        return {};
+    }
+    QByteArray bytes(static_cast<qsizetype>(file->Size()), Qt::Uninitialized);
+    if (!file->ReadAll(bytes.data())) {
+        return {};
+    }
+    return bytes;
+}
+
+}  // namespace
+
 QImage LoadPage(const QString& path) {
+    const QByteArray bytes = ReadPageFile(path);
+    if (bytes.isEmpty()) {
+        return {};
+    }
     bool refused = false;
-    QImage picture = ReadWithQt(path, refused);
+    QImage picture = ReadWithQt(bytes, refused);
     if (picture.isNull() && !refused && KitConverts(path)) {
-        picture = ReadWithKit(path);
+        picture = ReadWithKit(path, bytes);
     }
     return OverWhite(picture);
 }

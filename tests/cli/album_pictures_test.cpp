@@ -9,12 +9,14 @@
 #include "imaging/ximage.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/special_files.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace pagemoor::cli {
@@ -111,7 +113,7 @@ TEST_F(AlbumPictures, EveryDrawingCommandNamesEachPictureItCouldNotDrawOnce) {
     const std::string bytes = test::ReadBytes(P("photos/IMG_3.png"));
     test::WriteBytes(P("photos/IMG_3.png"), bytes.substr(0, bytes.size() / 2));
 
-    const std::string gone = "pagemoor-cli: picture not drawn: cannot open " +
+    const std::string gone = "pagemoor-cli: picture not drawn: cannot read " +
                              P("photos/IMG_2.png").string() + ": No such file or directory\n";
     const std::string cut = "pagemoor-cli: picture not drawn: " + P("photos/IMG_3.png").string() +
                             ": the PNG file is damaged";
@@ -137,6 +139,32 @@ TEST_F(AlbumPictures, EveryDrawingCommandNamesEachPictureItCouldNotDrawOnce) {
     const Outcome title = RunOnSmallScreen({"render", Q(P("album.abm")), "1", Q(P("title.png"))});
     EXPECT_EQ(title.status, 0);
     EXPECT_EQ(title.err, "");
+}
+
+// A named pipe where a picture or an album should be would block a plain open for good: each
+// command refuses it at once and names it (the test runner's timeout ends a command that
+// hangs). A page showing the pipe is still drawn, without it.
+TEST_F(AlbumPictures, ANamedPipeIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(P("pipe.jpg").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(P("pipe.abm").c_str(), 0600), 0);
+    const std::string pipeReason = P("pipe.jpg").string() + " is not a regular file";
+
+    const Outcome info = RunProgram({"info", Q(P("pipe.jpg"))});
+    EXPECT_EQ(info.status, 1);
+    EXPECT_EQ(info.err, "pagemoor-cli: " + pipeReason + "\n");
+    EXPECT_EQ(info.out, "");
+
+    AlbumShowing(P("album.abm"), "pipe.jpg");
+    const Outcome render = RunOnSmallScreen({"render", Q(P("album.abm")), "1", Q(P("page.png"))});
+    EXPECT_EQ(render.status, 0) << render.err;
+    EXPECT_EQ(render.err, "pagemoor-cli: picture not drawn: " + pipeReason + "\n");
+    EXPECT_EQ(test::Show(At(P("page.png"), 230, 320)), "(255, 255, 255)");
+
+    test::WriteBytes(P("keep.abm"), "precious");
+    const Outcome resave = RunProgram({"resave", Q(P("pipe.abm")), Q(P("keep.abm"))});
+    EXPECT_EQ(resave.status, 1);
+    EXPECT_EQ(resave.err, "pagemoor-cli: " + P("pipe.abm").string() + " is not a regular file\n");
+    EXPECT_EQ(test::ReadBytes(P("keep.abm")), "precious");
 }
 
 }  // namespace

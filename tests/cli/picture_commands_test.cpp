@@ -152,7 +152,7 @@ TEST_F(PictureCommands, ConvertFailuresLeaveTheTargetAlone) {
         {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "crop=1,2"}, 2, "crop takes"},
         {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "resample=-1"}, 2, "greater than 0"},
         {{"convert", Q("in.bmp"), Q("keep.txt")}, 2, "picture type"},
-        {{"convert", Q("missing.bmp"), Q("keep.png")}, 1, "cannot open"},
+        {{"convert", Q("missing.bmp"), Q("keep.png")}, 1, "cannot read"},
         {{"convert", Q("in.bmp"), Q("keep.png"), "--op", "crop=9,9,12,12"}, 1, "crop"},
         {{"convert", Q("in.bmp"), Q("keep.wmf")}, 1, "wmf"},
     };

@@ -2,6 +2,7 @@
 #include "support/album_examples.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/special_files.h"
 
 #include <gtest/gtest.h>
 
@@ -401,9 +402,20 @@ TEST_F(AlbumFileOnDisk, UnreadableSourcesFailWithAMessage) {
     EXPECT_NE(missing.message().find("No such file"), std::string::npos);
     const Status folder = ReadAlbumFile(folder_, album);
     EXPECT_FALSE(folder);
-    EXPECT_NE(folder.message().find("Is a directory"), std::string::npos);
+    EXPECT_NE(folder.message().find("is a folder"), std::string::npos);
     EXPECT_FALSE(ReadAlbumFile("/dev/zero", album));  // would never end
     EXPECT_EQ(album.PageCount(), 0);
+}
+
+// A pipe named like an album would block a plain open for good; it, a folder and an endless
+// device are each refused at once with their reason, and nothing is read into the album.
+TEST_F(AlbumFileOnDisk, WhatIsNoRegularFileIsRefusedAtOnce) {
+    for (const test::SpecialFile& special : test::MakeSpecialFiles(folder_, "album.abm")) {
+        CAlbum album;
+        const Status read = ReadAlbumFile(special.path, album);
+        EXPECT_EQ(read.message(), special.path.string() + special.reason) << special.kind;
+        EXPECT_EQ(album.PageCount(), 0) << special.kind;
+    }
 }
 
 std::string RandomBytes(std::size_t size, unsigned seed) {

@@ -222,7 +222,7 @@ TEST(CxImage, DetectsFormatsByTheirFirstBytes) {
 TEST(CxImage, LoadRefusesMissingFilesFoldersAndText) {
     CxImage image;
     EXPECT_FALSE(image.Load("/nonexistent/picture.png", ImageFormat::Png));
-    EXPECT_NE(image.GetLastError().find("cannot open"), std::string::npos);
+    EXPECT_NE(image.GetLastError().find("cannot read"), std::string::npos);
     EXPECT_FALSE(image.Load("/tmp", ImageFormat::Png));
     EXPECT_FALSE(image.GetLastError().empty());
     const std::string text = "plain words, not a picture";

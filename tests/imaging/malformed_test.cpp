@@ -4,6 +4,8 @@
 
 #include "imaging/file_types.h"
 #include "imaging/ximage.h"
+#include "support/files.h"
+#include "support/special_files.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,24 @@ TEST(MalformedFiles, AreRefusedWithAReason) {
         ++seen;
     }
     EXPECT_GT(seen, 0);
+}
+
+// A pipe named like a picture would block a plain open for good, a folder is no picture and a
+// device never ends: loading and reading the header each refuse them at once, with the reason.
+class SpecialFiles : public test::TempFolderTest {};
+
+TEST_F(SpecialFiles, AreRefusedAtOnceWithTheirReason) {
+    for (const test::SpecialFile& special : test::MakeSpecialFiles(folder_, "photo.jpg")) {
+        const std::string reason = special.path.string() + special.reason;
+        CxImage image;
+        EXPECT_FALSE(image.Load(special.path.string(), ImageFormat::Jpg)) << special.kind;
+        EXPECT_EQ(image.GetLastError(), reason) << special.kind;
+        PictureInfo info;
+        std::string error;
+        EXPECT_FALSE(ReadPictureInfo(special.path.string(), ImageFormat::Jpg, info, error))
+            << special.kind;
+        EXPECT_EQ(error, reason) << special.kind;
+    }
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(PictureCacheTest, WhatCannotBeReadIsNullAndSaysWhy) {
     const std::pair<const char*, const char*> cases[] = {
         {"broken.png", "broken.png: "},
         {"missing.png", "missing.png: No such file or directory"},
-        {"folder.png", "folder.png is not a file"}};
+        {"folder.png", "folder.png is a folder"}};
     for (const auto& [name, reason] : cases) {
         std::string error;
         EXPECT_EQ(cache.Get({(folder_ / name).string(), ImageFormat::Png, 0, 0}, &error), nullptr);
