@@ -50,7 +50,10 @@ public:
         }
         return bytes_[position_++];
     }
-    std::uint16_t U16LE() { return static_cast<std::uint16_t>(U8() | (U8() << 8)); }
+    std::uint16_t U16LE() {
+        const unsigned low = U8();
+        return static_cast<std::uint16_t>(low | (U8() << 8));
+    }
     std::uint16_t U16BE() {
         const unsigned high = U8();
         return static_cast<std::uint16_t>((high << 8) | U8());

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,9 @@ void Release(void* memory, std::size_t bytes) noexcept;
 template <class T>
 struct PlaneAllocator {
     using value_type = T;
+    // Whether the memory is untouched follows the memory it describes.
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
 
     PlaneAllocator() = default;
     template <class U>
@@ -36,26 +40,42 @@ struct PlaneAllocator {
         if (memory == nullptr) {
             throw std::bad_alloc();
         }
+        fresh_ = true;
         return static_cast<T*>(memory);
     }
     void deallocate(T* memory, std::size_t count) noexcept {
         plane_memory::Release(memory, count * sizeof(T));
     }
 
-    // Elements made without a value are left as the memory holds them. Memory is zeroed when
-    // it is allocated, so resizing a new buffer gives zeros without writing them; a buffer that
-    // is shrunk and grown again would keep its old bytes, which is why planes are only ever
-    // created whole (see CxImage::Create).
+    // Elements made without a value are zero. Memory arrives zeroed, so in a buffer whose
+    // elements were never destroyed (a new plane, or one grown into new memory) they are left as
+    // the memory holds them, without a second pass; once an element was destroyed (a buffer
+    // shrunk, say), the memory past the end may hold old bytes and growing writes the zeros.
     template <class U>
     void construct(U* place) noexcept {
-        ::new (static_cast<void*>(place)) U;
+        if (fresh_) {
+            ::new (static_cast<void*>(place)) U;
+        } else {
+            ::new (static_cast<void*>(place)) U();
+        }
     }
     template <class U, class... Args>
     void construct(U* place, Args&&... args) {
         ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
     }
+    template <class U>
+    void destroy(U* place) noexcept {
+        place->~U();
+        fresh_ = false;
+    }
 
+    // Any allocator releases what another allocated.
     friend bool operator==(const PlaneAllocator&, const PlaneAllocator&) { return true; }
+
+private:
+    // The memory last allocated has had no element destroyed in it: beyond the live elements
+    // it is still zero.
+    bool fresh_ = false;
 };
 
 using PlaneBytes = std::vector<std::uint8_t, PlaneAllocator<std::uint8_t>>;
