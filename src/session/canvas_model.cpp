@@ -26,6 +26,11 @@ int Unscale(int windowValue, float zoom, long long offset) {
 
 }  // namespace
 
+CPoint NewObjectOrigin(const CanvasMapping& mapping) {
+    return {TruncateToInt((mapping.scroll.x + 5.0) / mapping.zoom),
+            TruncateToInt((mapping.scroll.y + 5.0) / mapping.zoom)};
+}
+
 CPoint CentringOffset(const CRect& canvas, const CRect& view) {
     return {std::max(0, (canvas.Width() - view.Width()) / 2),
             std::max(0, (canvas.Height() - view.Height()) / 2)};

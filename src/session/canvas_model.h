@@ -24,6 +24,10 @@ struct CanvasMapping {
     CPoint centring;
 };
 
+// Where a new object goes: 5 zoomed pixels right of and below the top-left corner of the visible
+// part of the page, in page units.
+CPoint NewObjectOrigin(const CanvasMapping& mapping);
+
 // The centring offset: half of what the canvas has beyond the visible part of the zoomed page on
 // each axis (integer halves, truncated), 0 where the page is the larger.
 CPoint CentringOffset(const CRect& canvas, const CRect& view);
