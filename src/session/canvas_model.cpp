@@ -193,12 +193,6 @@ Press ClassifyPress(const CAlbumPage& page, const CPaperInfo& paper, const Canva
     return press;
 }
 
-CRect FrameToPage(const CRect& frame, const CanvasMapping& mapping) {
-    const CPoint topLeft = WindowToPage({frame.left, frame.top}, mapping);
-    const CPoint bottomRight = WindowToPage({frame.right, frame.bottom}, mapping);
-    return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-}
-
 CPoint MovedOrigin(const CRect& frame, const CanvasMapping& mapping, CSize pagePixels) {
     return ClampOrigin(WindowToPage({frame.left, frame.top}, mapping), pagePixels);
 }

@@ -128,12 +128,10 @@ struct Press {
 Press ClassifyPress(const CAlbumPage& page, const CPaperInfo& paper, const CanvasMapping& mapping,
                     const SelectionFrame& frame, int selected, CPoint point);
 
-// The page units of a dropped frame. The frame's own rectangle is taken, not the rectangle of its
-// line one pixel outside: the object then lies exactly under the frame as it was dropped (to the
-// page unit the zoom allows) and a resize adds nothing to its size.
-CRect FrameToPage(const CRect& frame, const CanvasMapping& mapping);
-
-// The origin an object takes when its frame is dropped there, kept on the paper.
+// The origin an object takes when its frame is dropped there, kept on the paper. The frame's own
+// rectangle is taken, not the rectangle of its line one pixel outside it: the object then lies
+// exactly under the frame as it was dropped (to the page unit the zoom allows), and a resize below
+// adds nothing to its size.
 CPoint MovedOrigin(const CRect& frame, const CanvasMapping& mapping, CSize pagePixels);
 
 // A picture resized to the dropped frame: the origin of the frame, and scale factors that draw

@@ -1,7 +1,6 @@
 #include "session/editing_session.h"
 
 #include "document/album_file.h"
-#include "document/album_session.h"
 #include "render/page_renderer.h"
 #include "render/thumbnail.h"
 
@@ -111,7 +110,7 @@ void EditingSession::Restore(const State& state, bool pagesChanged) {
     SetSelection(state.selection);
 }
 
-bool EditingSession::Execute(Change change) {
+bool EditingSession::Apply(Change& change) {
     change.before = Capture();
     if (!change.apply()) {
         return false;
@@ -119,8 +118,15 @@ bool EditingSession::Execute(Change change) {
     if (change.changesAlbum) {
         SetModified(true);
     }
-    undone_.clear();
     done_.push_back(std::move(change));
+    return true;
+}
+
+bool EditingSession::Execute(Change change) {
+    if (!Apply(change)) {
+        return false;
+    }
+    undone_.clear();
     return true;
 }
 
@@ -146,13 +152,7 @@ bool EditingSession::Redo() {
     }
     Change change = std::move(undone_.back());
     undone_.pop_back();
-    change.before = Capture();
-    change.apply();
-    if (change.changesAlbum) {
-        SetModified(true);
-    }
-    done_.push_back(std::move(change));
-    return true;
+    return Apply(change);
 }
 
 // ---- Primitives ----
@@ -285,9 +285,9 @@ void EditingSession::NewBlankAlbum(const CPaperInfo& paper) {
 
 FolderBuild EditingSession::NewAlbumFromFolder(const NewAlbumChoices& choices,
                                                const BuildProgress& progress, PictureCache* cache) {
-    AlbumSession built;
-    FolderBuild build = BuildAlbumFromFolder(built, choices, progress, cache);
-    ReplaceAlbum(std::make_unique<CAlbum>(std::move(built.album)), {}, built.Modified);
+    auto album = std::make_unique<CAlbum>();
+    FolderBuild build = BuildAlbumFromFolder(*album, choices, progress, cache);
+    ReplaceAlbum(std::move(album), {}, build.photos > 0);
     return build;
 }
 
@@ -358,39 +358,25 @@ int EditingSession::InsertCatalog() {
     if (first < 0) {
         return 0;
     }
-    // The catalog is laid out on a copy of the album; its new pages are then inserted here one
-    // by one, so that the page list and undo see each of them.
-    AlbumSession scratch;
-    scratch.album = CopyAlbum(*album_);
-    const int count = InsertCatalogPages(scratch, first);
-    if (count <= 0) {
-        return 0;
-    }
-    std::vector<PageValues> pages;
-    for (int i = first; i < first + count; ++i) {
-        PageValues values;
-        const CAlbumPage* page = scratch.album.PageAt(i);
-        values.background = page->BgImg;
-        for (int j = 0; j < page->ObjectCount(); ++j) {
-            values.objects.push_back(*page->ObjectAt(j));
-        }
-        pages.push_back(std::move(values));
-    }
+    auto count = std::make_shared<int>(0);
     Change change;
     change.changesPages = true;
-    change.apply = [this, first, pages] {
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            InsertPageValues(first + static_cast<int>(i), pages[i]);
+    change.apply = [this, first, count] {
+        *count = InsertCatalogPages(*album_, first);
+        for (int i = first; i < first + *count; ++i) {
+            Tell([&](SessionObserver& o) { o.PageAdded(i); });
         }
-        ShowPage(first, true);
-        return true;
+        if (*count > 0) {
+            ShowPage(first, true);
+        }
+        return *count > 0;
     };
     change.revert = [this, first, count] {
-        for (int i = first + count - 1; i >= first; --i) {
+        for (int i = first + *count - 1; i >= first; --i) {
             TakePage(i);
         }
     };
-    return Execute(std::move(change)) ? count : 0;
+    return Execute(std::move(change)) ? *count : 0;
 }
 
 bool EditingSession::DeletePage() {
@@ -415,37 +401,28 @@ bool EditingSession::DeletePage() {
 }
 
 bool EditingSession::MovePageUp() {
-    const int index = currentPage_;
-    if (index <= 0) {
-        return false;
-    }
-    Change change;
-    change.changesPages = true;
-    change.apply = [this, index] {
-        SwapPages(index, index - 1);
-        ShowPage(index - 1, true);
-        return true;
-    };
-    change.revert = [this, index] {
-        SwapPages(index - 1, index);
-    };
-    return Execute(std::move(change));
+    return MovePage(-1);
 }
 
 bool EditingSession::MovePageDown() {
+    return MovePage(1);
+}
+
+bool EditingSession::MovePage(int step) {
     const int index = currentPage_;
-    if (index < 0 || index >= album_->PageCount() - 1) {
+    const int target = index + step;
+    if (index < 0 || album_->PageAt(target) == nullptr) {
         return false;
     }
     Change change;
     change.changesPages = true;
-    change.apply = [this, index] {
-        SwapPages(index, index + 1);
-        ShowPage(index + 1, true);
+    change.apply = [this, index, target] {
+        SwapPages(index, target);
+        ShowPage(target, true);
         return true;
     };
-    change.revert = [this, index] {
-        SwapPages(index + 1, index);
+    change.revert = [this, index, target] {
+        SwapPages(target, index);
     };
     return Execute(std::move(change));
 }

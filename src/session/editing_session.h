@@ -175,6 +175,9 @@ private:
 
     State Capture() const;
     void Restore(const State& state, bool pagesChanged);
+    // Runs the command and keeps it to be taken back; false when it does not apply.
+    bool Apply(Change& change);
+    // The same for a new command, after which nothing taken back can be applied again.
     bool Execute(Change change);
     void ReplaceAlbum(std::unique_ptr<CAlbum> album, std::string path, bool modified);
 
@@ -191,6 +194,8 @@ private:
     void SetSelection(int object);
     void SetModified(bool modified);
     bool AddObject(const CPageObject& entry);
+    // The current page exchanged with the one `step` places after it (-1 before).
+    bool MovePage(int step);
     bool ReplaceSelected(const CPageObject& values);
 
     template <typename Call>

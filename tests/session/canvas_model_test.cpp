@@ -107,6 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"CentredLeftOfThePicture", kCentred, {68, 6}, -1}),
     test::CaseName());
 
+TEST(CanvasModelTest, NewObjectsGoJustInsideTheVisibleCorner) {
+    EXPECT_EQ(NewObjectOrigin(kPlain), (CPoint{5, 5}));
+    EXPECT_EQ(NewObjectOrigin(CanvasMapping{0.5f, {0, 0}, {0, 0, 800, 600}, {0, 0}}),
+              (CPoint{10, 10}));
+    EXPECT_EQ(NewObjectOrigin(CanvasMapping{1.0f, {300, 200}, {0, 0, 800, 600}, {0, 0}}),
+              (CPoint{305, 205}));
+}
+
 TEST(CanvasModelTest, CentringAndView) {
     EXPECT_EQ(CentringOffset({0, 0, 800, 600}, {0, 0, 336, 475}), (CPoint{232, 62}));
     EXPECT_EQ(CentringOffset({0, 0, 800, 600}, {0, 0, 800, 600}), (CPoint{0, 0}));

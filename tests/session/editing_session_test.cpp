@@ -5,6 +5,8 @@
 #include "document/album_file.h"
 #include "session/editing_session.h"
 #include "support/case_name.h"
+#include "support/files.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -153,20 +154,16 @@ std::string Fingerprint(const EditingSession& session) {
 
 // Three marked pages, the second shown, with two text boxes on it, the second selected and a
 // text box of the first page referred to by the clipboard; not modified.
-class SessionFixture : public ::testing::Test {
+class SessionFixture : public test::TempFolderTest {
 protected:
     void SetUp() override {
+        TempFolderTest::SetUp();
         MarkPages(session, 3);
         session.SetCurrentPage(0);
         session.AddText(TextAt(5, 5, "first page"));
         session.SetCurrentPage(1);
         session.AddText(TextAt(10, 20, "lower"));
         session.AddText(TextAt(30, 40, "upper"));
-        session.SetCurrentPage(0);
-        session.Select(0);
-        session.Copy();
-        session.SetCurrentPage(1);
-        session.Select(1);
         // Written and read back, the album starts unmodified and with nothing to take back.
         ASSERT_TRUE(session.SaveAs(Scratch("start.abm")));
         ASSERT_TRUE(session.Open(Scratch("start.abm")));
@@ -177,23 +174,10 @@ protected:
         session.Select(1);
         session.AddObserver(&recorder);
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::filesystem::path Scratch(const std::string& name) {
-        if (folder_.empty()) {
-            folder_ = std::filesystem::temp_directory_path() /
-                      ("session-test-" + std::to_string(::getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-            std::filesystem::create_directories(folder_);
-        }
-        return folder_ / name;
-    }
+    std::filesystem::path Scratch(const std::string& name) const { return folder_ / name; }
 
     EditingSession session;
     Recorder recorder;
-
-private:
-    std::filesystem::path folder_;
 };
 
 TEST(EditingSessionTest, StartsWithOneBlankPageShown) {
@@ -558,6 +542,39 @@ TEST_F(SessionFixture, FolderWithoutPhotosGivesOneCleanPage) {
     EXPECT_EQ(session.Album().PageCount(), 1);
     EXPECT_FALSE(session.Modified());
     EXPECT_EQ(session.CurrentPage(), 0);
+}
+
+TEST_F(SessionFixture, FolderOfPhotosGivesAModifiedAlbumShownFromItsTitle) {
+    const std::filesystem::path photos = Scratch("photos");
+    std::filesystem::create_directories(photos);
+    for (const char* name : {"IMG_1.png", "IMG_2.png", "IMG_3.png", "IMG_4.png", "IMG_5.png"}) {
+        CxImage photo = test::MakePicture(
+            40, 30, 24, [](int x, int y) { return test::Rgb(x * 4 % 256, y * 4 % 256, 128); });
+        ASSERT_TRUE(photo.Save((photos / name).string(), ImageFormat::Png));
+    }
+    NewAlbumChoices choices;
+    choices.folder = photos.string();
+    choices.layout = 3;
+    EXPECT_EQ(session.NewAlbumFromFolder(choices).photos, 5);
+    EXPECT_EQ(recorder.Take(), (Lines{"album replaced", "modified"}));
+    // The title page, one catalog page, two photo pages; the title page shown.
+    EXPECT_EQ(session.Album().PageCount(), 4);
+    EXPECT_EQ(session.CurrentPage(), 0);
+    EXPECT_TRUE(session.AlbumPath().empty());
+    EXPECT_FALSE(session.CanUndo());
+}
+
+TEST(EditingSessionTest, CatalogPagesAreEachAnnounced) {
+    EditingSession session;
+    MarkPages(session, 14);
+    ASSERT_TRUE(session.SetCurrentPage(1));
+    Recorder recorder;
+    session.AddObserver(&recorder);
+    EXPECT_EQ(session.InsertCatalog(), 2);
+    EXPECT_EQ(recorder.Take(), (Lines{"page added 1", "page added 2", "current 1"}));
+    EXPECT_EQ(session.Album().PageCount(), 16);
+    EXPECT_EQ(session.Album().PageAt(1)->ObjectCount(), 12);
+    EXPECT_EQ(session.Album().PageAt(3)->BgImg, "p1");
 }
 
 TEST_F(SessionFixture, SeveralObserversAllHear) {
