@@ -171,8 +171,8 @@ void PageRenderer::DrawPage(const CAlbumPage* page, DeviceContext& context, CRec
         drawing_.push_back(page);
         DrawBackground(*page, context, margins, sx, sy);
         for (int i = 0; i < page->ObjectCount(); ++i) {
-            CPageObject* entry = page->ObjectAt(i);
-            if (CImageObject* picture = entry->picture()) {
+            const CPageObject* entry = page->ObjectAt(i);
+            if (const CImageObject* picture = entry->picture()) {
                 DrawImageObject(*picture, context, sx, sy, pageRect.left, pageRect.top, false);
             } else if (const CTextObject* text = entry->text()) {
                 DrawTextObject(*text, context, sx, sy, pageRect.left, pageRect.top, false);
@@ -244,8 +244,8 @@ void PageRenderer::DrawBackground(const CAlbumPage& page, DeviceContext& context
     }
 }
 
-void PageRenderer::DrawImageObject(CImageObject& object, DeviceContext& context, float sx, float sy,
-                                   int offsetX, int offsetY, bool present) {
+void PageRenderer::DrawImageObject(const CImageObject& object, DeviceContext& context, float sx,
+                                   float sy, int offsetX, int offsetY, bool present) {
     const CSize drawn = DrawnSize(object, sx, sy);
     const int cx = drawn.cx;
     const int cy = drawn.cy;
@@ -257,7 +257,6 @@ void PageRenderer::DrawImageObject(CImageObject& object, DeviceContext& context,
     if (picture == nullptr) {
         return;
     }
-    object.bounds = ImageObjectBounds(object);
     const int x = ScaleToDevice(object.Origin.x, sx, offsetX);
     const int y = ScaleToDevice(object.Origin.y, sy, offsetY);
 

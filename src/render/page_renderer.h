@@ -45,8 +45,8 @@ public:
                   float sy, bool present, bool guides);
 
     // The objects, each at the scales and the device offsets of the page's top-left corner.
-    // A picture refreshes its bounds cache whenever it is drawn.
-    void DrawImageObject(CImageObject& picture, DeviceContext& context, float sx, float sy,
+    // Drawing never changes the album: one album may be drawn by several renderers at once.
+    void DrawImageObject(const CImageObject& picture, DeviceContext& context, float sx, float sy,
                          int offsetX, int offsetY, bool present);
     void DrawTextObject(const CTextObject& text, DeviceContext& context, float sx, float sy,
                         int offsetX, int offsetY, bool present);
