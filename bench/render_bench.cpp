@@ -59,11 +59,11 @@ CAlbum PhotoPages(int pages) {
 }
 
 void DrawWhole(PageRenderer& renderer, const CAlbumPage* page) {
-    const CSize size = PagePixelSizeOnScreen(renderer.Album().paper);
+    const CSize size = renderer.PageSize();
     DeviceContext context(size.cx, size.cy);
     context.FillRect({0, 0, size.cx, size.cy}, Brush::White());
     CRect rect{0, 0, size.cx, size.cy};
-    renderer.DrawPage(page, context, rect, 1.0f, 1.0f, false, true);
+    renderer.DrawPage(page, context, rect, {.guides = true});
     benchmark::DoNotOptimize(context.GetPixel(size.cx / 2, size.cy / 2));
 }
 

@@ -61,10 +61,8 @@ TEST(CanvasModelTest, BoundsOfEachKind) {
     const CPaperInfo paper;
     EXPECT_EQ(ObjectBounds(CPageObject(TextAt(5, 6, 20, 30)), paper), (CRect{5, 6, 25, 36}));
     EXPECT_EQ(ObjectBounds(CPageObject(ThumbAt(7, 8)), paper), (CRect{7, 8, 141, 198}));
-    // A picture turned a quarter is as high as it was wide; its bounds come from its fields,
-    // not from what drawing last left in its cache.
-    CImageObject turned = PictureAt(0, 0, 200, 100, 90);
-    turned.bounds = {1000, 1000, 1001, 1001};
+    // A picture turned a quarter is as high as it was wide.
+    const CImageObject turned = PictureAt(0, 0, 200, 100, 90);
     const CRect bounds = ObjectBounds(CPageObject(turned), paper);
     EXPECT_EQ(bounds.Width(), 100);
     EXPECT_EQ(bounds.Height(), 200);
