@@ -17,7 +17,7 @@
 // or PAGEMOOR_BENCH_PHOTO (a BMP of a real photo) encoded at quality 75.
 
 #include "bench_album.h"
-#include "document/album_session.h"
+#include "document/album.h"
 #include "export/export_photos.h"
 #include "export/export_viewer.h"
 #include "export/export_web.h"
@@ -72,20 +72,20 @@ bool HasPicture(const CAlbumPage& page) {
 // The album New makes of the photo folder with one photo a page, each with its file name under
 // it, less the title and catalog pages, so that every page is a photo page.
 const CAlbum& PhotoAlbum() {
-    static AlbumSession session;
+    static CAlbum album;
     static const bool built = [] {
         NewAlbumChoices choices;
         choices.folder = PhotoFolder().string();
         choices.layout = 0;
-        BuildAlbumFromFolder(session, choices);
-        for (int i = session.album.PageCount() - 1; i >= 0; --i) {
-            if (!HasPicture(*session.album.PageAt(i))) {
-                (void)session.album.RemovePage(i);
+        BuildAlbumFromFolder(album, choices);
+        for (int i = album.PageCount() - 1; i >= 0; --i) {
+            if (!HasPicture(*album.PageAt(i))) {
+                (void)album.RemovePage(i);
             }
         }
-        if (session.album.PageCount() != kPages) {
-            std::fprintf(stderr, "the album has %d photo pages instead of %d\n",
-                         session.album.PageCount(), kPages);
+        if (album.PageCount() != kPages) {
+            std::fprintf(stderr, "the album has %d photo pages instead of %d\n", album.PageCount(),
+                         kPages);
             std::exit(1);
         }
         // The copies are flushed now, so that writing them back does not slow the timed exports.
@@ -93,7 +93,7 @@ const CAlbum& PhotoAlbum() {
         return true;
     }();
     (void)built;
-    return session.album;
+    return album;
 }
 
 // The build's program folder (bin/ beside bench/), whose button pictures and viewer program the

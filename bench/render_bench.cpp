@@ -9,7 +9,7 @@
 
 #include "bench_album.h"
 #include "bench_photo.h"
-#include "document/album_session.h"
+#include "document/album.h"
 #include "imaging/file_types.h"
 #include "platform/device_context.h"
 #include "render/album_builder.h"
@@ -41,29 +41,29 @@ std::string PhotoPath(int i) {
 
 // An album of `pages` photo pages of four photos each (layout 3, captions), the photos taken
 // in order from the folder, as New builds it but without title and catalog pages.
-AlbumSession PhotoPages(int pages) {
-    AlbumSession session;
+CAlbum PhotoPages(int pages) {
+    CAlbum album;
     int next = 0;
     for (int p = 0; p < pages; ++p) {
-        CAlbumPage* page = session.AppendPage(false);
+        CAlbumPage* page = album.AppendPage();
         for (int i = 0; i < 4; ++i) {
             CImageObject picture;
             picture.Path = PhotoPath(next++ % kFolderPhotos);
             CRect caption;
             PlacePhoto(picture, Photo().GetWidth(), Photo().GetHeight(), true, true, "IMG_0000.jpg",
-                       3, i, session.album.paper, caption);
+                       3, i, album.paper, caption);
             page->Add(std::make_unique<CPageObject>(picture));
         }
     }
-    return session;
+    return album;
 }
 
 void DrawWhole(PageRenderer& renderer, const CAlbumPage* page) {
-    const CSize size = PagePixelSizeOnScreen(renderer.Album().paper);
+    const CSize size = renderer.PageSize();
     DeviceContext context(size.cx, size.cy);
     context.FillRect({0, 0, size.cx, size.cy}, Brush::White());
     CRect rect{0, 0, size.cx, size.cy};
-    renderer.DrawPage(page, context, rect, 1.0f, 1.0f, false, true);
+    renderer.DrawPage(page, context, rect, {.guides = true});
     benchmark::DoNotOptimize(context.GetPixel(size.cx / 2, size.cy / 2));
 }
 
@@ -88,30 +88,30 @@ void WithCache(benchmark::State& state, Draw draw) {
 }
 
 void BM_PageOfFourPhotos(benchmark::State& state) {
-    const AlbumSession session = PhotoPages(1);
+    const CAlbum album = PhotoPages(1);
     WithCache(state, [&](PictureCache& cache) {
-        PageRenderer renderer(session.album, nullptr, &cache);
-        DrawWhole(renderer, session.album.PageAt(0));
+        PageRenderer renderer(album, nullptr, &cache);
+        DrawWhole(renderer, album.PageAt(0));
     });
 }
 BENCHMARK(BM_PageOfFourPhotos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MiniatureOfFourPhotos(benchmark::State& state) {
-    const AlbumSession session = PhotoPages(1);
+    const CAlbum album = PhotoPages(1);
     WithCache(state, [&](PictureCache& cache) {
-        PageRenderer renderer(session.album, nullptr, &cache);
-        benchmark::DoNotOptimize(renderer.RenderPageMiniature(session.album.PageAt(0)));
+        PageRenderer renderer(album, nullptr, &cache);
+        benchmark::DoNotOptimize(renderer.RenderPageMiniature(album.PageAt(0)));
     });
 }
 BENCHMARK(BM_MiniatureOfFourPhotos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A catalog page showing twelve pages of four photos: 48 photos drawn as thumbnails.
 void BM_CatalogOfTwelvePages(benchmark::State& state) {
-    AlbumSession session = PhotoPages(12);
-    InsertCatalogPages(session, 0);
+    CAlbum album = PhotoPages(12);
+    InsertCatalogPages(album, 0);
     WithCache(state, [&](PictureCache& cache) {
-        PageRenderer renderer(session.album, nullptr, &cache);
-        DrawWhole(renderer, session.album.PageAt(0));
+        PageRenderer renderer(album, nullptr, &cache);
+        DrawWhole(renderer, album.PageAt(0));
     });
 }
 BENCHMARK(BM_CatalogOfTwelvePages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -122,16 +122,16 @@ BENCHMARK(BM_CatalogOfTwelvePages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 void BM_AlbumFromFolder(benchmark::State& state) {
     for (auto _ : state) {
         PictureCache cache(std::size_t{512} << 20);
-        AlbumSession session;
+        CAlbum album;
         NewAlbumChoices choices;
         choices.folder = PhotoFolder().string();
         choices.layout = 3;
-        BuildAlbumFromFolder(session, choices, {}, &cache);
-        PageRenderer renderer(session.album, nullptr, &cache);
-        for (int i = 0; i < session.album.PageCount(); ++i) {
-            DrawWhole(renderer, session.album.PageAt(i));
+        BuildAlbumFromFolder(album, choices, {}, &cache);
+        PageRenderer renderer(album, nullptr, &cache);
+        for (int i = 0; i < album.PageCount(); ++i) {
+            DrawWhole(renderer, album.PageAt(i));
         }
-        state.counters["pages"] = session.album.PageCount();
+        state.counters["pages"] = album.PageCount();
     }
 }
 BENCHMARK(BM_AlbumFromFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -14,6 +14,11 @@ if(PAGEMOOR_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(PAGEMOOR_SANITIZE_THREADS)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 if(PAGEMOOR_FUZZ)
     # Coverage for libFuzzer in every library the harnesses reach; the harnesses link the
     # fuzzer's main themselves.

@@ -1,6 +1,5 @@
 #include "cli/command.h"
 #include "document/album_file.h"
-#include "document/album_session.h"
 #include "render/thumbnail.h"
 
 #include <string>
@@ -15,20 +14,20 @@ int RunCatalog(const Arguments& args, Context& context) {
         status != kSuccess) {
         return status;
     }
-    AlbumSession session;
-    if (const Status read = ReadAlbumFile(in, session.album); !read) {
+    CAlbum album;
+    if (const Status read = ReadAlbumFile(in, album); !read) {
         return context.Fail(read.message());
     }
-    if (const int status = CheckPageInAlbum(page, session.album.PageCount(), in, context);
+    if (const int status = CheckPageInAlbum(page, album.PageCount(), in, context);
         status != kSuccess) {
         return status;
     }
-    if (CatalogGridFor(session.album.paper).PerPage() <= 0) {
+    if (CatalogGridFor(album.paper).PerPage() <= 0) {
         return context.Fail("the paper of " + in +
                             " leaves no room between its margins for a single thumbnail");
     }
-    InsertCatalogPages(session, page.value - 1);
-    const Status saved = AlbumWriter(session.album, args.positional[2]);
+    InsertCatalogPages(album, page.value - 1);
+    const Status saved = AlbumWriter(album, args.positional[2]);
     return saved ? kSuccess : context.Fail(saved.message());
 }
 

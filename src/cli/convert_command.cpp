@@ -34,8 +34,9 @@ int RunConvert(const Arguments& args, Context& context) {
     if (!image.Load(in, inFormat)) {
         return context.Fail(image.GetLastError());
     }
+    OperationContext operations;
     for (const OperationRequest& request : requests) {
-        if (!request.operation->run(image, request.values)) {
+        if (!request.operation->run(image, request.values, operations)) {
             return context.Fail(std::string(request.operation->name) + ": " + image.GetLastError());
         }
     }

@@ -2,7 +2,6 @@
 #include "cli/command.h"
 #include "document/album.h"
 #include "document/album_file.h"
-#include "document/album_session.h"
 #include "render/album_builder.h"
 
 #include <filesystem>
@@ -81,10 +80,10 @@ int BuildFromFolder(const Arguments& args, CPaperInfo paper, Context& context) {
         return context.Fail(writable.message());
     }
 
-    AlbumSession session;
+    CAlbum album;
     ProgressLine progress(context.err(), "placing photo");
     const FolderBuild build = BuildAlbumFromFolder(
-        session, choices, [&progress](int done, int total) { progress.Update(done, total); });
+        album, choices, [&progress](int done, int total) { progress.Update(done, total); });
     progress.Finish();
     if (!build.error.empty()) {
         // A mistyped folder must not replace an album with an empty one.
@@ -96,7 +95,7 @@ int BuildFromFolder(const Arguments& args, CPaperInfo paper, Context& context) {
     if (build.photos == 0) {
         context.Note("no photo found in " + folder + "; the album has one empty page");
     }
-    const Status saved = AlbumWriter(session.album, albumPath);
+    const Status saved = AlbumWriter(album, albumPath);
     return saved ? kSuccess : context.Fail(saved.message());
 }
 

@@ -20,7 +20,11 @@ T* At(const std::vector<std::unique_ptr<T>>& list, int index) {
 
 }  // namespace
 
-CPageObject* CAlbumPage::ObjectAt(int index) const {
+const CPageObject* CAlbumPage::ObjectAt(int index) const {
+    return At(objects_, index);
+}
+
+CPageObject* CAlbumPage::ObjectAt(int index) {
     return At(objects_, index);
 }
 
@@ -50,7 +54,11 @@ std::vector<std::unique_ptr<CPageObject>> CAlbumPage::TakeAll() {
     return std::exchange(objects_, {});
 }
 
-CAlbumPage* CAlbum::PageAt(int index) const {
+const CAlbumPage* CAlbum::PageAt(int index) const {
+    return At(pages_, index);
+}
+
+CAlbumPage* CAlbum::PageAt(int index) {
     return At(pages_, index);
 }
 

@@ -24,8 +24,10 @@ public:
     std::string BgImg;
 
     int ObjectCount() const { return static_cast<int>(objects_.size()); }
-    // The entry at a 0-based position, or null outside 0..count-1.
-    CPageObject* ObjectAt(int index) const;
+    // The entry at a 0-based position, or null outside 0..count-1. A const page hands out
+    // only const entries: whoever draws or reads a page cannot change it.
+    const CPageObject* ObjectAt(int index) const;
+    CPageObject* ObjectAt(int index);
     // Position of the entry in this page's list, or -1 when it is not on this page.
     int Find(const CPageObject* entry) const;
 
@@ -62,8 +64,10 @@ public:
     std::string folder;
 
     int PageCount() const { return static_cast<int>(pages_.size()); }
-    // The page at a 0-based index, or null outside 0..count-1.
-    CAlbumPage* PageAt(int index) const;
+    // The page at a 0-based index, or null outside 0..count-1. A const album hands out only
+    // const pages, so several threads may draw one album at once.
+    const CAlbumPage* PageAt(int index) const;
+    CAlbumPage* PageAt(int index);
     // Index of the page, or -1 when it is not in this album.
     int IndexOf(const CAlbumPage* page) const;
 
@@ -85,8 +89,7 @@ private:
     std::vector<std::unique_ptr<CAlbumPage>> pages_;
 };
 
-// A copy of the album with copies of all its pages and objects. Drawing a picture refreshes its
-// bounds cache, so threads that draw pages at the same time each draw their own copy.
+// A copy of the album with copies of all its pages and objects.
 CAlbum CopyAlbum(const CAlbum& album);
 
 }  // namespace pagemoor

@@ -20,7 +20,6 @@ struct CImageObject {
     int TransParency = 255;  // overall opacity, 255 opaque
     int Rotate = 0;          // degrees; negative draws nothing
     std::string Path;
-    CRect bounds;  // rotated bounding box, refreshed by every drawing; never stored
     bool UseTransParencyColor = false;
     int TransIdx = -1;  // transparent palette index, -1 none
     RgbQuad TransClr;

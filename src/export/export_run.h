@@ -27,7 +27,7 @@ struct ExportOptions {
     // The folder whose button/, lang/ and viewer program are copied, and whose Export folder an
     // empty folder text means. Empty: the folder beside the running program.
     std::string programFolder;
-    // Pages rendered at the same time; 0 for one per core.
+    // Pages rendered at the same time at most; 0 for the process's task pool and the caller.
     int threads = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/safe_file.h"
 #include "render/page_renderer.h"
+#include "tasks/task_pool.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -9,7 +10,6 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 namespace pagemoor {
 
@@ -44,14 +44,29 @@ public:
         changed_.notify_all();
     }
 
-    // The files of the page the writer needs next; waits until they are ready.
-    std::vector<EncodedFile> Next() {
+    // The files of the page the writer needs next. While they are not ready the writer draws a
+    // page no one has taken yet with `drawHere` rather than wait, so the export goes on when
+    // every worker of the pool is busy elsewhere, and never waits for a worker that cannot come.
+    template <typename DrawHere>
+    std::vector<EncodedFile> Next(const DrawHere& drawHere) {
         std::unique_lock lock(mutex_);
-        auto& slot = results_[static_cast<std::size_t>(written_)];
-        changed_.wait(lock, [&] { return slot.has_value(); });
-        std::vector<EncodedFile> files = std::move(*slot);
-        slot.reset();
-        return files;
+        for (;;) {
+            auto& slot = results_[static_cast<std::size_t>(written_)];
+            if (slot.has_value()) {
+                std::vector<EncodedFile> files = std::move(*slot);
+                slot.reset();
+                return files;
+            }
+            if (next_ < static_cast<int>(results_.size()) && next_ < written_ + ahead_) {
+                const int index = next_++;
+                lock.unlock();
+                std::vector<EncodedFile> files = drawHere(index);
+                lock.lock();
+                results_[static_cast<std::size_t>(index)] = std::move(files);
+                continue;
+            }
+            changed_.wait(lock);
+        }
     }
 
     void Written() {
@@ -100,39 +115,31 @@ bool EncodePagesInOrder(const CAlbum& album, PictureCache* cache, int threads,
     if (count == 0) {
         return true;
     }
-    if (threads <= 0) {
-        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    }
-    threads = std::min(threads, count);
-
-    // Each thread draws its own copy, made here so that the copies outlive the threads.
-    std::vector<CAlbum> copies;
-    for (int t = 0; t < threads; ++t) {
-        copies.push_back(CopyAlbum(album));
-    }
-    Pipeline pipeline(count, threads);
-    // Whatever way this function is left, the drawing threads are stopped and joined first.
-    struct Workers {
-        Pipeline& pipeline;
-        std::vector<std::thread> threads;
-        ~Workers() {
-            pipeline.Stop();
-            for (std::thread& thread : threads) {
-                thread.join();
-            }
+    // The calling thread draws too (see Pipeline::Next), so the pool lends one thread fewer.
+    TaskPool& pool = TaskPool::Shared();
+    const int drawers = std::min(threads > 0 ? threads : pool.Threads() + 1, count);
+    Pipeline pipeline(count, drawers);
+    // Every drawing thread has its own renderer, which keeps the bitmaps it draws on; the album
+    // is drawn by all of them at once and never changed by it.
+    PageRenderer own(album, nullptr, cache, undrawn);
+    const auto drawHere = [&](int index) {
+        return EncodeSafely(encode, own, index);
+    };
+    TaskPool::Batch helpers = pool.Start(drawers - 1, [&](int) {
+        PageRenderer renderer(album, nullptr, cache, undrawn);
+        for (int index = pipeline.Take(); index >= 0; index = pipeline.Take()) {
+            pipeline.Put(index, EncodeSafely(encode, renderer, index));
         }
-    } workers{pipeline, {}};
-    for (CAlbum& own : copies) {
-        workers.threads.emplace_back([&pipeline, &encode, cache, undrawn, copy = &own] {
-            PageRenderer renderer(*copy, nullptr, cache, undrawn);
-            for (int index = pipeline.Take(); index >= 0; index = pipeline.Take()) {
-                pipeline.Put(index, EncodeSafely(encode, renderer, index));
-            }
-        });
-    }
+    });
+    // Whatever way this function is left, the drawing threads are told to stop; the batch then
+    // waits for them before the pipeline and the renderers go away.
+    struct StopFirst {
+        Pipeline& pipeline;
+        ~StopFirst() { pipeline.Stop(); }
+    } stopFirst{pipeline};
 
     for (int index = 0; index < count; ++index) {
-        std::vector<EncodedFile> files = pipeline.Next();
+        std::vector<EncodedFile> files = pipeline.Next(drawHere);
         const bool goOn = write(index, files);
         pipeline.Written();
         if (!goOn) {

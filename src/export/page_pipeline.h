@@ -31,10 +31,11 @@ using PageEncoder = std::function<std::vector<EncodedFile>(PageRenderer& rendere
 // false stops the pipeline.
 using PageWriter = std::function<bool(int index, std::vector<EncodedFile>& files)>;
 
-// Runs the encoder for every page of the album on `threads` threads (0: one per core), each
-// drawing its own copy of the album, and the writer for every page in order. Returns false when
-// the writer stopped it. No more than a few pages per thread wait to be written at any time.
-// Pictures that cannot be drawn are noted in `undrawn` when given.
+// Runs the encoder for every page of the album on up to `threads` threads at once (0: the
+// process's task pool and the calling thread), all drawing the one album, and the writer for
+// every page in order on the calling thread, which draws pages too while it would wait. Returns
+// false when the writer stopped it. No more than a few pages per thread wait to be written at any
+// time. Pictures that cannot be drawn are noted in `undrawn` when given.
 bool EncodePagesInOrder(const CAlbum& album, PictureCache* cache, int threads,
                         const PageEncoder& encode, const PageWriter& write,
                         UndrawnPictures* undrawn = nullptr);

@@ -93,22 +93,22 @@ bool On(const ParameterValues& values, std::size_t i) {
 }
 
 template <bool (CxImage::*plain)()>
-bool Plain(CxImage& image, const ParameterValues&) {
+bool Plain(CxImage& image, const ParameterValues&, OperationContext&) {
     return (image.*plain)();
 }
 
 template <Convolution convolution>
-bool Convolve(CxImage& image, const ParameterValues&) {
+bool Convolve(CxImage& image, const ParameterValues&, OperationContext&) {
     return ApplyConvolution(image, convolution);
 }
 
 template <bool (CxImage::*window)(int)>
-bool Window(CxImage& image, const ParameterValues& values) {
+bool Window(CxImage& image, const ParameterValues& values, OperationContext&) {
     return (image.*window)(I(values, 0));
 }
 
 template <int brightness, int contrast>
-bool FixedLight(CxImage& image, const ParameterValues&) {
+bool FixedLight(CxImage& image, const ParameterValues&, OperationContext&) {
     return image.Light(brightness, contrast);
 }
 
@@ -121,35 +121,35 @@ std::vector<PictureOperation> MakeOperations() {
         {"rotate-right", {}, &Plain<&CxImage::RotateRight>},
         {"rotate",
          {Number("angle", "DEG", 12.345)},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return image.Rotate(F(v, 0));
          }},
         {"resample",
          {NumberAbove("factor", "FACTOR", 2.0, 0), Switch("fast", true)},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return ResampleByFactor(image, F(v, 0), On(v, 1));
          }},
         {"crop",
          {Integer("left", "L", 0), Integer("top", "T", 0), Integer("right", "R", 0),
           Integer("bottom", "B", 0)},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return image.Crop(I(v, 0), I(v, 1), I(v, 2), I(v, 3));
          }},
         {"grayscale", {}, &Plain<&CxImage::GrayScale>},
         {"dither",
          {Choice("method", "0|1", 0, {0, 1})},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return image.Dither(I(v, 0));
          }},
         {"decrease-bpp",
          {Choice("bits", "1|4|8", 4, {1, 4, 8}), Switch("diffuse", false),
           Switch("optimized", true)},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return DecreaseBppCommand(image, I(v, 0), On(v, 1), On(v, 2));
          }},
         {"increase-bpp",
          {Choice("bits", "4|8|24", 24, {4, 8, 24})},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return image.IncreaseBpp(I(v, 0));
          }},
         {"threshold",
@@ -160,22 +160,22 @@ std::vector<PictureOperation> MakeOperations() {
              };
              return level;
          }()},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return image.Threshold(B(v, 0));
          }},
         {"colorize",
          {Byte("hue", "HUE", 12), Byte("saturation", "SAT", 50)},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return image.Colorize(B(v, 0), B(v, 1));
          }},
         {"shift-rgb",
          {Integer("red", "R", 50), Integer("green", "G", 0), Integer("blue", "B", -50)},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return image.ShiftRGB(I(v, 0), I(v, 1), I(v, 2));
          }},
         {"gamma",
          {Number("correction", "G", 1.23)},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return image.Gamma(F(v, 0));
          }},
         {"lighten", {}, &FixedLight<20, 0>},
@@ -183,13 +183,13 @@ std::vector<PictureOperation> MakeOperations() {
         {"contrast", {}, &FixedLight<0, 120>},
         {"light",
          {Integer("brightness", "BRIGHTNESS", 0), Integer("contrast", "CONTRAST", 0)},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return image.Light(I(v, 0), I(v, 1));
          }},
         {"noise",
          {Integer("level", "LEVEL", 50)},
-         [](CxImage& image, const ParameterValues& v) {
-             return image.Noise(I(v, 0));
+         [](CxImage& image, const ParameterValues& v, OperationContext& context) {
+             return image.Noise(I(v, 0), context.noise);
          }},
         {"median", {Integer("size", "K", 3, 1, 64)}, &Window<&CxImage::Median>},
         {"erode", {Integer("size", "K", 2, 1, 64)}, &Window<&CxImage::Erode>},
@@ -201,19 +201,19 @@ std::vector<PictureOperation> MakeOperations() {
         {"emboss", {}, &Convolve<Convolution::Emboss>},
         {"pseudo-colors",
          {},
-         [](CxImage& image, const ParameterValues&) {
+         [](CxImage& image, const ParameterValues&, OperationContext&) {
              return PseudoColors(image);
          }},
         {"repair",
          {Number("radius", "RADIUS", 0.25, 0, kRepairStableRadius),
           Integer("iterations", "ITERATIONS", 2, 1, 50), ColourSpace()},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return image.Repair(F(v, 0), I(v, 1), I(v, 2));
          }},
         {"combine",
          {File("red source", "R"), File("green source", "G"), File("blue source", "B"),
           File("alpha source", "A", true), ColourSpace()},
-         [](CxImage& image, const ParameterValues& v) {
+         [](CxImage& image, const ParameterValues& v, OperationContext&) {
              return CombineFromFiles(image, {v[0].text, v[1].text, v[2].text, v[3].text, I(v, 4)});
          }},
     };

@@ -7,6 +7,7 @@
 // read values through the same functions, so what one refuses the other refuses in the same
 // words.
 
+#include "imaging/noise_source.h"
 #include "imaging/ximage.h"
 
 #include <optional>
@@ -59,12 +60,18 @@ struct ParameterValue {
 };
 using ParameterValues = std::vector<ParameterValue>;  // one per parameter, in the table's order
 
+// What the operations of one user carry from one call to the next: the image editor keeps one
+// for its whole session, `convert` one for its run.
+struct OperationContext {
+    NoiseSource noise;
+};
+
 struct PictureOperation {
     const char* name;  // "repair"
     std::vector<OperationParameter> parameters;
     // Runs the command with values that ReadParameter or ParsePictureOperation accepted; false,
     // with the picture's GetLastError() and the picture as it was, when the kit refuses.
-    bool (*run)(CxImage& image, const ParameterValues& values);
+    bool (*run)(CxImage& image, const ParameterValues& values, OperationContext& context);
 };
 
 // Every operation, in the order --help lists them.

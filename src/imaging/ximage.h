@@ -23,6 +23,8 @@
 
 namespace pagemoor {
 
+class NoiseSource;
+
 // How a picture is decoded.
 struct DecodeOptions {
     DecodeLimits limits;
@@ -219,12 +221,10 @@ public:
     bool Light(int brightness, int contrast);
     // 255 * (v / 255)^(1 / gamma) per channel; gamma must be above 0.
     bool Gamma(float gamma);
-    // Adds to each channel of each pixel a random amount of up to level / 2 either way. A
-    // palette picture first becomes true colour, so that every pixel gets its own noise. The
-    // amounts come from one process-wide generator (the C library's classic rand sequence), which
-    // SeedNoise restarts.
-    bool Noise(int level);
-    static void SeedNoise(std::uint32_t seed);
+    // Adds to each channel of each pixel a random amount of up to level / 2 either way, drawn
+    // from `source`, which goes on where this call stops. A palette picture first becomes true
+    // colour, so that every pixel gets its own noise.
+    bool Noise(int level, NoiseSource& source);
     // Adds signed amounts to red, green and blue, each result kept within 0..255.
     bool ShiftRGB(int red, int green, int blue);
     // Replaces the hue and saturation of every colour, keeping its lightness.

@@ -245,9 +245,8 @@ bool PlacePhoto(CImageObject& picture, int w, int h, bool stretch, bool caption,
     return true;
 }
 
-FolderBuild BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& choices,
+FolderBuild BuildAlbumFromFolder(CAlbum& album, const NewAlbumChoices& choices,
                                  const BuildProgress& progress, PictureCache* cache) {
-    CAlbum& album = session.album;
     album.paper = choices.paper;
     const int perPage = PhotosPerPage(choices.layout);
     PhotoFolder folder = ScanPhotoFolder(choices.folder);
@@ -281,7 +280,7 @@ FolderBuild BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& c
             build.skipped.push_back({path, path + ": the picture has no pixels"});
         } else {
             if (position == 0) {
-                page = session.AppendPage(false);
+                page = album.AppendPage();
             }
             picture.Path = path;
             page->Add(std::make_unique<CPageObject>(std::move(picture)));
@@ -294,7 +293,6 @@ FolderBuild BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& c
             }
             position = (position + 1) % perPage;
             ++build.photos;
-            session.Modified = true;
         }
         if (progress) {
             progress(done, total);
@@ -302,18 +300,16 @@ FolderBuild BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& c
     }
 
     if (build.photos == 0) {
-        session.AppendPage(true);
-        session.Modified = false;
+        album.AppendPage();
         return build;
     }
-    AddTitlePage(session);
-    InsertCatalogPages(session, 1);
+    AddTitlePage(album);
+    InsertCatalogPages(album, 1);
     return build;
 }
 
-void AddTitlePage(AlbumSession& session) {
-    CAlbumPage* page =
-        session.album.PageCount() > 0 ? session.InsertPageAt(0) : session.AppendPage(false);
+int AddTitlePage(CAlbum& album) {
+    CAlbumPage* page = album.PageCount() > 0 ? album.InsertPageBefore(0) : album.AppendPage();
     CTextObject title;
     title.Text = "My Photo Album";
     title.Font.Name = "Times New Roman";
@@ -321,11 +317,11 @@ void AddTitlePage(AlbumSession& session) {
     title.Font.Bold = true;
     title.Rilievo = true;
     title.Size = MeasureText(ScreenContext(), title.Font, title.Text);
-    const CSize pageSize = PagePixelSizeOnScreen(session.album.paper);
+    const CSize pageSize = PagePixelSizeOnScreen(album.paper);
     title.Origin.x = SaturateToInt((static_cast<long long>(pageSize.cx) - title.Size.cx) / 2);
     title.Origin.y = SaturateToInt((static_cast<long long>(pageSize.cy) - title.Size.cy) / 3);
     page->Add(std::make_unique<CPageObject>(std::move(title)));
-    session.Modified = true;
+    return 0;
 }
 
 }  // namespace pagemoor

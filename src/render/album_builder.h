@@ -3,7 +3,7 @@
 // Building an album from a folder of photos: what New does once the wizard has answered.
 
 #include "base/geometry.h"
-#include "document/album_session.h"
+#include "document/album.h"
 #include "document/page_objects.h"
 
 #include <functional>
@@ -81,19 +81,19 @@ struct FolderBuild {
     std::string error;
 };
 
-// Builds the album from the folder into the session, whose album has no pages yet and takes the
-// chosen paper: photo pages, then the title page before them and catalog pages of the photo pages
-// after it, the album modified. Each photo is one picture object (and, with captions, a text box
-// of its file name under it); pictures that do not load are skipped and named in the result.
-// Without a single photo (an empty, missing or unreadable folder) the album is one empty page,
-// selected, and not modified.
+// Builds the album from the folder into `album`, which has no pages yet and takes the chosen
+// paper: photo pages, then the title page before them and catalog pages of the photo pages after
+// it. Each photo is one picture object (and, with captions, a text box of its file name under
+// it); pictures that do not load are skipped and named in the result. Without a single photo (an
+// empty, missing or unreadable folder) the album is one empty page. An album with photos is a
+// change to keep; one without is as good as a blank album.
 // With a cache, the photos are probed through it, so drawing the new pages finds them decoded.
-FolderBuild BuildAlbumFromFolder(AlbumSession& session, const NewAlbumChoices& choices,
+FolderBuild BuildAlbumFromFolder(CAlbum& album, const NewAlbumChoices& choices,
                                  const BuildProgress& progress = {}, PictureCache* cache = nullptr);
 
 // Inserts a new first page with the album title "My Photo Album" in bold embossed 28-point Times
-// New Roman, centred across, its top a third of the free height down; marks the album modified.
-// An album without pages gets it as its only page.
-void AddTitlePage(AlbumSession& session);
+// New Roman, centred across, its top a third of the free height down. An album without pages gets
+// it as its only page. Returns the index of the page added: 0.
+int AddTitlePage(CAlbum& album);
 
 }  // namespace pagemoor

@@ -59,8 +59,7 @@ CatalogGrid CatalogGridFor(const CPaperInfo& paper) {
     return grid;
 }
 
-int InsertCatalogPages(AlbumSession& session, int first) {
-    CAlbum& album = session.album;
+int InsertCatalogPages(CAlbum& album, int first) {
     const int count = album.PageCount();
     if (first < 0 || count - first < 1) {
         return 0;
@@ -73,7 +72,7 @@ int InsertCatalogPages(AlbumSession& session, int first) {
     const long long shown = count - first;
     const int catalogPages = static_cast<int>((shown + per - 1) / per);
     for (int k = 0; k < catalogPages; ++k) {
-        session.InsertPageAt(first + k);
+        album.InsertPageBefore(first + k);
     }
 
     // The catalogued pages now stand after the catalog pages; each thumbnail names its page by
@@ -95,7 +94,6 @@ int InsertCatalogPages(AlbumSession& session, int first) {
         album.PageAt(first + static_cast<int>(u / per))
             ->Add(std::make_unique<CPageObject>(thumbnail));
     }
-    session.Modified = true;
     return catalogPages;
 }
 

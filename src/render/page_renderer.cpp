@@ -97,11 +97,17 @@ CSize PagePixelSizeOnScreen(const CPaperInfo& paper) {
 }
 
 PageRenderer::PageRenderer(const CAlbum& album, CanvasObserver* canvas, PictureCache* cache,
-                           UndrawnPictures* undrawn)
+                           UndrawnPictures* undrawn, const DeviceCaps& screen)
     : album_(album)
+    , screen_(screen)
+    , measure_(1, 1, screen)
     , canvas_(canvas)
     , cache_(cache)
     , undrawn_(undrawn) {}
+
+CSize PageRenderer::PageSize() const {
+    return PagePixelSize(album_.paper.Size, screen_.Horizontal());
+}
 
 void PageRenderer::NoteUndrawn(const std::string& albumPath, const std::string& reason) {
     if (undrawn_ != nullptr) {
@@ -134,9 +140,12 @@ std::shared_ptr<const CxImage> PageRenderer::LoadPicture(const std::string& albu
     return picture;
 }
 
-void PageRenderer::DrawPage(const CAlbumPage* page, DeviceContext& context, CRect& pageRect,
-                            float sx, float sy, bool present, bool guides) {
+CRect PageRenderer::DrawPage(const CAlbumPage* page, DeviceContext& context, const CRect& pageIn,
+                             const PageDrawing& drawing) {
+    const float sx = drawing.sx;
+    const float sy = drawing.sy;
     const bool display = context.Kind() == DeviceKind::Display;
+    CRect pageRect = pageIn;
     CRect margins = pageRect;
     if (display) {
         const CPaperInfo& paper = album_.paper;
@@ -171,8 +180,8 @@ void PageRenderer::DrawPage(const CAlbumPage* page, DeviceContext& context, CRec
         drawing_.push_back(page);
         DrawBackground(*page, context, margins, sx, sy);
         for (int i = 0; i < page->ObjectCount(); ++i) {
-            CPageObject* entry = page->ObjectAt(i);
-            if (CImageObject* picture = entry->picture()) {
+            const CPageObject* entry = page->ObjectAt(i);
+            if (const CImageObject* picture = entry->picture()) {
                 DrawImageObject(*picture, context, sx, sy, pageRect.left, pageRect.top, false);
             } else if (const CTextObject* text = entry->text()) {
                 DrawTextObject(*text, context, sx, sy, pageRect.left, pageRect.top, false);
@@ -182,7 +191,7 @@ void PageRenderer::DrawPage(const CAlbumPage* page, DeviceContext& context, CRec
             }
         }
         drawing_.pop_back();
-        if (display && guides) {
+        if (display && drawing.guides) {
             const Pen previous = context.SelectPen(Pen::Dotted());
             context.Polyline({{margins.left, margins.top},
                               {margins.left, margins.bottom},
@@ -192,9 +201,10 @@ void PageRenderer::DrawPage(const CAlbumPage* page, DeviceContext& context, CRec
             context.SelectPen(previous);
         }
     }
-    if (present && canvas_ != nullptr) {
+    if (drawing.present && canvas_ != nullptr) {
         canvas_->RefreshCanvas();
     }
+    return pageRect;
 }
 
 void PageRenderer::DrawBackground(const CAlbumPage& page, DeviceContext& context,
@@ -244,8 +254,8 @@ void PageRenderer::DrawBackground(const CAlbumPage& page, DeviceContext& context
     }
 }
 
-void PageRenderer::DrawImageObject(CImageObject& object, DeviceContext& context, float sx, float sy,
-                                   int offsetX, int offsetY, bool present) {
+void PageRenderer::DrawImageObject(const CImageObject& object, DeviceContext& context, float sx,
+                                   float sy, int offsetX, int offsetY, bool present) {
     const CSize drawn = DrawnSize(object, sx, sy);
     const int cx = drawn.cx;
     const int cy = drawn.cy;
@@ -257,7 +267,6 @@ void PageRenderer::DrawImageObject(CImageObject& object, DeviceContext& context,
     if (picture == nullptr) {
         return;
     }
-    object.bounds = ImageObjectBounds(object);
     const int x = ScaleToDevice(object.Origin.x, sx, offsetX);
     const int y = ScaleToDevice(object.Origin.y, sy, offsetY);
 
@@ -304,7 +313,7 @@ void PageRenderer::DrawImageObject(CImageObject& object, DeviceContext& context,
 
 void PageRenderer::DrawTextObject(const CTextObject& text, DeviceContext& context, float sx,
                                   float sy, int offsetX, int offsetY, bool present) {
-    pagemoor::DrawTextObject(text, ScreenContext(), context, sx, sy, offsetX, offsetY);
+    pagemoor::DrawTextObject(text, measure_, context, sx, sy, offsetX, offsetY);
     if (present && canvas_ != nullptr) {
         canvas_->RefreshCanvas();
     }
@@ -312,7 +321,7 @@ void PageRenderer::DrawTextObject(const CTextObject& text, DeviceContext& contex
 
 QImage PageRenderer::RenderPageMiniature(const CAlbumPage* page) {
     constexpr int kSide = 50;
-    const DeviceCaps screen = DeviceCaps::Screen();
+    const DeviceCaps& screen = screen_;
     // Product first, then one truncating division, on each axis with its own density.
     const auto pixels = [](int hundredths, PixelDensity density) {
         const long long divisor = static_cast<long long>(density.millimetres) * 100;
@@ -328,8 +337,8 @@ QImage PageRenderer::RenderPageMiniature(const CAlbumPage* page) {
         const float m = h * kSide;
         const int x0 = std::max(0, TruncateToInt((m - pw) * 0.5));
         const int y0 = std::max(0, TruncateToInt((m - ph) * 0.5));
-        CRect rect{x0, y0, x0 + pw, y0 + ph};
-        DrawPage(page, *context, rect, 1 / h, 1 / h, false, false);
+        const CRect rect =
+            DrawPage(page, *context, {x0, y0, x0 + pw, y0 + ph}, {.sx = 1 / h, .sy = 1 / h});
         // The page's edge once more, over anything drawn on it.
         context->ExcludeClipRect({rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1});
         context->Rectangle(rect);
@@ -356,7 +365,7 @@ std::unique_ptr<DeviceContext> PageRenderer::WhiteContextOn(QImage& bitmap, int 
 
 std::unique_ptr<DeviceContext> PageRenderer::DrawPageAtZoom(const CAlbumPage* page, float zoom,
                                                             bool guides) {
-    const CSize size = PagePixelSizeOnScreen(album_.paper);
+    const CSize size = PageSize();
     const int width = ScaleToDevice(size.cx, zoom);
     const int height = ScaleToDevice(size.cy, zoom);
     if (width <= 0 || height <= 0) {
@@ -367,7 +376,7 @@ std::unique_ptr<DeviceContext> PageRenderer::DrawPageAtZoom(const CAlbumPage* pa
         return nullptr;
     }
     CRect rect{0, 0, size.cx, size.cy};
-    DrawPage(page, *context, rect, zoom, zoom, false, guides);
+    DrawPage(page, *context, rect, {.sx = zoom, .sy = zoom, .guides = guides});
     return context;
 }
 
@@ -381,7 +390,7 @@ bool PageRenderer::EncodePage(const CAlbumPage* page, ImageFormat format,
 bool PageRenderer::EncodeWebThumbnail(const CAlbumPage* page, std::vector<std::uint8_t>& bytes,
                                       std::string* error) {
     bytes.clear();
-    const CSize size = PagePixelSizeOnScreen(album_.paper);
+    const CSize size = PageSize();
     const float longer = std::max(size.cx * 0.006666667f, size.cy * 0.006666667f);
     if (longer <= 0) {
         return EncodeBitmap(nullptr, ImageFormat::Jpg, bytes, error);
@@ -395,7 +404,7 @@ bool PageRenderer::EncodeWebThumbnail(const CAlbumPage* page, std::vector<std::u
         return EncodeBitmap(nullptr, ImageFormat::Jpg, bytes, error);
     }
     CRect rect{0, 0, size.cx, size.cy};
-    DrawPage(page, *context, rect, e, e, false, false);
+    DrawPage(page, *context, rect, {.sx = e, .sy = e});
     return EncodeBitmap(context->Bitmap(), ImageFormat::Jpg, bytes, error);
 }
 

@@ -6,6 +6,7 @@
 #include "base/geometry.h"
 #include "document/album.h"
 #include "imaging/image_format.h"
+#include "platform/device_context.h"
 
 #include <QImage>
 
@@ -18,9 +19,19 @@ namespace pagemoor {
 
 class CanvasObserver;
 class CxImage;
-class DeviceContext;
 class PictureCache;
 class UndrawnPictures;
+
+// How a page is drawn.
+struct PageDrawing {
+    // From page units to device pixels.
+    float sx = 1.0f;
+    float sy = 1.0f;
+    // The canvas is refreshed afterwards.
+    bool present = false;
+    // The margins are outlined with a dotted line, on display-type contexts.
+    bool guides = false;
+};
 
 // Draws pages of one album. A renderer is cheap; make one per drawing thread. Thumbnails draw the
 // page they show through the same renderer, which keeps them from drawing a page inside itself.
@@ -30,23 +41,28 @@ public:
     // `cache` (none: every drawing decodes its files again). Picture paths count from the
     // album's folder (ResolvePicturePath). Every picture that cannot be drawn is noted in
     // `undrawn` when given; the page shows nothing in its place.
+    // Page units are the pixels of `screen`, whose measures the renderer keeps for every page
+    // size, thumbnail and text it works out.
     explicit PageRenderer(const CAlbum& album, CanvasObserver* canvas = nullptr,
-                          PictureCache* cache = nullptr, UndrawnPictures* undrawn = nullptr);
+                          PictureCache* cache = nullptr, UndrawnPictures* undrawn = nullptr,
+                          const DeviceCaps& screen = DeviceCaps::Screen());
 
     const CAlbum& Album() const { return album_; }
+    const DeviceCaps& Screen() const { return screen_; }
+    // The album's page size in page units.
+    CSize PageSize() const;
     PictureCache* Cache() const { return cache_; }
 
-    // Draws the page (none: an empty white page) into the context at the scales. `pageRect` is
-    // the page in page units on a display-type context and is scaled in place; on a print-type
-    // context it is already in device pixels and stays. With `present` the canvas is refreshed
-    // afterwards; `guides` outlines the margins with a dotted line on display-type contexts. The
-    // context keeps the page rectangle as its clip region.
-    void DrawPage(const CAlbumPage* page, DeviceContext& context, CRect& pageRect, float sx,
-                  float sy, bool present, bool guides);
+    // Draws the page (none: an empty white page) into the context and returns the page's
+    // rectangle in device pixels, which the context keeps as its clip region. `pageRect` is the
+    // page in page units on a display-type context, scaled by the drawing's scales; on a
+    // print-type context it is already in device pixels and is drawn into as it is.
+    CRect DrawPage(const CAlbumPage* page, DeviceContext& context, const CRect& pageRect,
+                   const PageDrawing& drawing = {});
 
     // The objects, each at the scales and the device offsets of the page's top-left corner.
-    // A picture refreshes its bounds cache whenever it is drawn.
-    void DrawImageObject(CImageObject& picture, DeviceContext& context, float sx, float sy,
+    // Drawing never changes the album: one album may be drawn by several renderers at once.
+    void DrawImageObject(const CImageObject& picture, DeviceContext& context, float sx, float sy,
                          int offsetX, int offsetY, bool present);
     void DrawTextObject(const CTextObject& text, DeviceContext& context, float sx, float sy,
                         int offsetX, int offsetY, bool present);
@@ -90,6 +106,9 @@ private:
     void NoteUndrawn(const std::string& albumPath, const std::string& reason);
 
     const CAlbum& album_;
+    const DeviceCaps screen_;
+    // The context texts are measured on: a memory context compatible with the screen.
+    DeviceContext measure_;
     CanvasObserver* canvas_;
     PictureCache* cache_;
     UndrawnPictures* undrawn_;

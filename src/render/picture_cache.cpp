@@ -1,9 +1,9 @@
 #include "render/picture_cache.h"
 
+#include "tasks/task_pool.h"
+
 #include <algorithm>
-#include <atomic>
 #include <sys/stat.h>
-#include <thread>
 
 namespace pagemoor {
 
@@ -271,25 +271,11 @@ void PictureCache::Prefetch(const std::vector<PictureRequest>& requests) {
             missing.push_back(&request);
         }
     }
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min<std::size_t>(cores, missing.size());
-    if (workers < 2) {
+    if (missing.size() < 2) {
         return;  // one picture is decoded by the drawing itself
     }
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < missing.size(); i = next++) {
-            Get(*missing[i]);
-        }
-    };
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < workers; ++i) {
-        threads.emplace_back(work);
-    }
-    work();
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    TaskPool::Shared().ForEach(static_cast<int>(missing.size()),
+                               [&](int i) { Get(*missing[static_cast<std::size_t>(i)]); });
 }
 
 void PictureCache::Put(const std::string& key, const std::shared_ptr<const CxImage>& picture) {

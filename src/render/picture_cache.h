@@ -74,8 +74,8 @@ public:
     // Whether Get would find the picture without decoding it.
     bool Holds(const PictureRequest& request);
 
-    // Decodes the pictures not held yet on all cores, so that the drawing that follows finds
-    // them all; a page of several photos opens about as many times faster.
+    // Decodes the pictures not held yet on the process's task pool, so that the drawing that
+    // follows finds them all; a page of several photos opens about as many times faster.
     void Prefetch(const std::vector<PictureRequest>& requests);
 
     void Clear();

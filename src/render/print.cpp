@@ -159,7 +159,7 @@ bool PrintPage(PageRenderer& renderer, DeviceContext& printer, const PrintPlacem
         }
         memory->SetKind(DeviceKind::Print);
         CRect pageRect{0, 0, printed.Width(), printed.Height()};
-        renderer.DrawPage(page, *memory, pageRect, placement.sx, placement.sy, false, false);
+        renderer.DrawPage(page, *memory, pageRect, {.sx = placement.sx, .sy = placement.sy});
         return printer.BitBlt(printed.left, printed.top, printed.Width(), printed.Height(), *memory,
                               0, 0, RasterOp::SrcCopy);
     } catch (const std::exception&) {

@@ -33,8 +33,7 @@ void PageRenderer::DrawThumbObject(const CThumbObject& thumbnail, DeviceContext&
     if (thumbnail.ID < 0 || thumbnail.Ratio == 0) {
         return;
     }
-    const CSize paper100 =
-        PagePixelSizeTimes100(album_.paper.Size, DeviceCaps::Screen().Horizontal());
+    const CSize paper100 = PagePixelSizeTimes100(album_.paper.Size, screen_.Horizontal());
     const int pw = paper100.cx / 100;
     const int ph = paper100.cy / 100;
     const float scaleX = thumbnail.Ratio * sx * 0.01f;
@@ -59,9 +58,9 @@ void PageRenderer::DrawThumbObject(const CThumbObject& thumbnail, DeviceContext&
 
     // The thumbnail's own bitmap has the screen's measures, so a page looks the same in a
     // thumbnail on paper as on the screen.
-    DeviceContext miniature(tw, th);
+    DeviceContext miniature(tw, th, screen_);
     CRect rect{0, 0, pw, ph};
-    DrawPage(page, miniature, rect, scaleX, scaleY, false, false);
+    DrawPage(page, miniature, rect, {.sx = scaleX, .sy = scaleY});
     // The frame: a black line one pixel in from the edge, white on both sides of it.
     miniature.ExcludeClipRect({2, 2, tw - 3, th - 3});
     miniature.FillRect({0, 0, tw, th}, Brush::White());

@@ -2,7 +2,7 @@
 
 // Page thumbnails and catalog pages.
 
-#include "document/album_session.h"
+#include "document/album.h"
 #include "document/page_objects.h"
 
 namespace pagemoor {
@@ -36,10 +36,9 @@ struct CatalogGrid {
 CatalogGrid CatalogGridFor(const CPaperInfo& paper);
 
 // Catalogues the pages from `first` (0-based) to the last on new catalog pages inserted before
-// `first` through the session (so the page list follows), twelve thumbnails to an A4 page, in
-// rows from the top left; marks the album modified. Does nothing when there is no page from
-// `first` on, when `first` is negative, or when no cell fits. Returns the number of catalog
-// pages inserted.
-int InsertCatalogPages(AlbumSession& session, int first);
+// `first`, twelve thumbnails to an A4 page, in rows from the top left. Does nothing when there is
+// no page from `first` on, when `first` is negative, or when no cell fits. Returns the number n
+// of catalog pages inserted: they are the pages `first` to `first` + n - 1.
+int InsertCatalogPages(CAlbum& album, int first);
 
 }  // namespace pagemoor

@@ -2,6 +2,7 @@
 
 #include "cli_runner.h"
 #include "imaging/file_types.h"
+#include "imaging/noise_source.h"
 #include "imaging/picture_commands.h"
 #include "support/files.h"
 #include "support/pictures.h"
@@ -243,7 +244,9 @@ TEST_F(PictureCommands, EveryOperationRunsTheEditorsCommand) {
          }},
         {"noise=50",
          [](CxImage& i) {
-             return i.Noise(50);
+             // The program's noise starts from the sequence's first value, as a fresh source's.
+             NoiseSource fresh;
+             return i.Noise(50, fresh);
          }},
         {"median=3",
          [](CxImage& i) {
@@ -294,8 +297,6 @@ TEST_F(PictureCommands, EveryOperationRunsTheEditorsCommand) {
         const Outcome outcome = RunProgram(
             {"convert", Q("in.bmp"), Q("out.bmp"), "--op", QString::fromStdString(c.op)});
         ASSERT_EQ(outcome.status, 0) << c.op << ": " << outcome.err;
-        // The program's noise starts from the generator's first value, as a fresh process does.
-        CxImage::SeedNoise(1);
         CxImage image(in, ImageFormat::Bmp);
         ASSERT_TRUE(c.expected(image)) << c.op << ": " << image.GetLastError();
         ASSERT_TRUE(image.Save(S("expected.bmp"), ImageFormat::Bmp));

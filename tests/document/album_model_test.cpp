@@ -185,7 +185,6 @@ TEST(AlbumModel, CloneCopiesEveryFieldAndMovesTenUnits) {
     picture.YFactor = 60;
     picture.ClipRgn = {1, 2, 3, 4};
     picture.ClipType = 2;
-    picture.bounds = {5, 7, 300, 400};
     const auto clone = CPageObject(picture).CloneWithOffset();
     CImageObject expected = picture;
     expected.Origin = {15, 17};
@@ -202,7 +201,6 @@ TEST(AlbumModel, CloneCopiesEveryFieldAndMovesTenUnits) {
     EXPECT_EQ(got.YFactor, expected.YFactor);
     EXPECT_EQ(got.ClipRgn, expected.ClipRgn);
     EXPECT_EQ(got.ClipType, expected.ClipType);
-    EXPECT_EQ(got.bounds, expected.bounds);
 
     CTextObject text;
     text.Origin = {INT_MAX - 3, -20};

@@ -2,6 +2,7 @@
 // numbers of the editor's arithmetic, palette pictures against true colour, and the window
 // filters against a plain reading of their definition through GetPixelColor.
 
+#include "imaging/noise_source.h"
 #include "imaging/ops/parallel_rows.h"
 #include "imaging/picture_commands.h"
 #include "support/case_name.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace pagemoor {
@@ -198,21 +200,53 @@ TEST(Noise, FollowsTheClassicRandomSequenceChannelByChannel) {
     // The classic rand() seeded 1 starts 41, 18467, 6334: (41 * 0.00003051851 - 0.5) * 50 =
     // -24.94, (18467 * ... - 0.5) * 50 = 3.18, (6334 * ... - 0.5) * 50 = -15.33, truncated, for
     // red, green and blue of the first pixel.
-    CxImage::SeedNoise(1);
+    NoiseSource source(1);
     CxImage image = Flat(1, 1, Grey(100));
-    ASSERT_TRUE(image.Noise(50));
+    ASSERT_TRUE(image.Noise(50, source));
     EXPECT_EQ(image.GetPixelColor(0, 0), Rgb(76, 103, 85));
 
-    CxImage::SeedNoise(1);
+    NoiseSource again(1);
     CxImage quiet = Flat(4, 3, Grey(9));
-    ASSERT_TRUE(quiet.Noise(0));
+    ASSERT_TRUE(quiet.Noise(0, again));
     EXPECT_TRUE(SameColors(quiet, Flat(4, 3, Grey(9))));
 }
 
+TEST(Noise, EachSourceGoesOnWhereItStoppedWhateverOtherThreadsDo) {
+    // One source noising two pictures one after the other gives what one call over both would;
+    // sources used on other threads at the same time change nothing of that.
+    const auto noised = [](NoiseSource& source, int grey) {
+        CxImage picture = Flat(64, 64, Grey(grey));
+        EXPECT_TRUE(picture.Noise(80, source));
+        return picture;
+    };
+    NoiseSource alone(3);
+    const CxImage firstAlone = noised(alone, 100);
+    const CxImage secondAlone = noised(alone, 100);
+    EXPECT_FALSE(SameColors(firstAlone, secondAlone));
+
+    NoiseSource mine(3);
+    std::vector<std::thread> others;
+    for (int t = 0; t < 3; ++t) {
+        others.emplace_back([&noised] {
+            NoiseSource theirs(3);
+            for (int i = 0; i < 20; ++i) {
+                noised(theirs, 50);
+            }
+        });
+    }
+    const CxImage first = noised(mine, 100);
+    const CxImage second = noised(mine, 100);
+    for (std::thread& other : others) {
+        other.join();
+    }
+    EXPECT_TRUE(SameColors(first, firstAlone));
+    EXPECT_TRUE(SameColors(second, secondAlone));
+}
+
 TEST(Noise, GivesEveryPixelOfAPalettePictureItsOwnAmount) {
-    CxImage::SeedNoise(7);
+    NoiseSource source(7);
     CxImage image = PalettePicture({Grey(128)}, 16, 16);
-    ASSERT_TRUE(image.Noise(100));
+    ASSERT_TRUE(image.Noise(100, source));
     EXPECT_EQ(image.GetBpp(), 24);
     std::vector<int> reds;
     for (int x = 0; x < 16; ++x) {
@@ -229,7 +263,10 @@ TEST(ColourAdjustments, RefuseAnEmptyPicture) {
         [](CxImage& i) { return i.Threshold(9); },
         [](CxImage& i) { return i.Light(1, 1); },
         [](CxImage& i) { return i.Gamma(1); },
-        [](CxImage& i) { return i.Noise(5); },
+        [](CxImage& i) {
+            NoiseSource source;
+            return i.Noise(5, source);
+        },
         [](CxImage& i) { return i.ShiftRGB(1, 1, 1); },
         [](CxImage& i) { return i.Median(3); },
         [](CxImage& i) { return i.Erode(2); },

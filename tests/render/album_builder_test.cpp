@@ -24,14 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingPageList : public PageListObserver {
-public:
-    void PageAdded(int index, bool select) override { added.emplace_back(index, select); }
-    std::vector<std::pair<int, bool>> added;
-};
-
-using Added = std::vector<std::pair<int, bool>>;
-
 // A w x h photo file of the format, its pixels a gradient.
 void WritePhoto(const fs::path& path, int w, int h, ImageFormat format) {
     CxImage photo = test::MakePicture(
@@ -273,16 +265,11 @@ TEST_F(FolderTest, FivePhotosFourToAPage) {
     for (const char* name : {"IMG_1.png", "IMG_2.png", "IMG_3.png", "IMG_4.png", "IMG_5.png"}) {
         Photo(name);
     }
-    AlbumSession session;
-    RecordingPageList list;
-    session.pageList = &list;
-    EXPECT_EQ(BuildAlbumFromFolder(session, Choices(3)).photos, 5);
+    CAlbum album;
+    EXPECT_EQ(BuildAlbumFromFolder(album, Choices(3)).photos, 5);
 
-    const CAlbum& album = session.album;
+    // The title page, the catalog page after it, then the two photo pages.
     ASSERT_EQ(album.PageCount(), 4);
-    EXPECT_TRUE(session.Modified);
-    // Two photo pages appended, the title page before them, the catalog page after the title.
-    EXPECT_EQ(list.added, (Added{{0, false}, {1, false}, {0, false}, {1, false}}));
 
     const CAlbumPage& title = *album.PageAt(0);
     ASSERT_EQ(title.ObjectCount(), 1);
@@ -329,9 +316,8 @@ TEST_F(FolderTest, ThreePhotosSideBySideWithCaptionsInNaturalOrder) {
     for (const char* name : {"IMG_9.jpg", "IMG_10.jpg", "IMG_11.jpg"}) {
         Photo(name, 58, 100);
     }
-    AlbumSession session;
-    EXPECT_EQ(BuildAlbumFromFolder(session, Choices(1)).photos, 3);
-    const CAlbum& album = session.album;
+    CAlbum album;
+    EXPECT_EQ(BuildAlbumFromFolder(album, Choices(1)).photos, 3);
     ASSERT_EQ(album.PageCount(), 4);
     ASSERT_EQ(album.PageAt(1)->ObjectCount(), 2);
 
@@ -376,11 +362,10 @@ TEST_F(FolderTest, FoldersNonPicturesAndBrokenPicturesAreSkipped) {
     fs::create_directory(folder_ / "e.png");
     WritePhoto(folder_ / "e.png" / "inside.png", 8, 8, ImageFormat::Png);
 
-    AlbumSession session;
+    CAlbum album;
     std::vector<std::pair<int, int>> progress;
-    const FolderBuild build =
-        BuildAlbumFromFolder(session, Choices(0, false),
-                             [&](int done, int total) { progress.emplace_back(done, total); });
+    const FolderBuild build = BuildAlbumFromFolder(
+        album, Choices(0, false), [&](int done, int total) { progress.emplace_back(done, total); });
     EXPECT_EQ(build.photos, 2);
     EXPECT_EQ(build.error, "");
     // The files named like pictures that do not load are named, with the decoder's reason.
@@ -391,10 +376,10 @@ TEST_F(FolderTest, FoldersNonPicturesAndBrokenPicturesAreSkipped) {
     EXPECT_EQ(build.skipped[1].path, PathOf("d.png"));
     EXPECT_NE(build.skipped[1].reason.find("empty"), std::string::npos) << build.skipped[1].reason;
     // Title, catalog, and a page for each of the two photos, which carry nothing else.
-    ASSERT_EQ(session.album.PageCount(), 4);
+    ASSERT_EQ(album.PageCount(), 4);
     for (const auto& [page, name] : {std::pair{2, "a.bmp"}, std::pair{3, "b.png"}}) {
-        ASSERT_EQ(session.album.PageAt(page)->ObjectCount(), 1) << name;
-        const CImageObject* picture = session.album.PageAt(page)->ObjectAt(0)->picture();
+        ASSERT_EQ(album.PageAt(page)->ObjectCount(), 1) << name;
+        const CImageObject* picture = album.PageAt(page)->ObjectAt(0)->picture();
         ASSERT_NE(picture, nullptr) << name;
         EXPECT_EQ(picture->Path, PathOf(name));
     }
@@ -410,24 +395,20 @@ struct NoPhotoCase {
 
 class NoPhotoTest : public test::TempFolderTest, public testing::WithParamInterface<NoPhotoCase> {};
 
-TEST_P(NoPhotoTest, GivesOneEmptyPageNotModified) {
+TEST_P(NoPhotoTest, GivesOneEmptyPage) {
     GetParam().fill(folder_);
     NewAlbumChoices choices;
     choices.folder = (GetParam().missing ? folder_ / "missing" : folder_).string();
     choices.paper = Paper({21590, 27940}, {1000, 1000, 1000, 1000});
-    AlbumSession session;
-    RecordingPageList list;
-    session.pageList = &list;
+    CAlbum album;
 
-    const FolderBuild build = BuildAlbumFromFolder(session, choices);
+    const FolderBuild build = BuildAlbumFromFolder(album, choices);
     EXPECT_EQ(build.photos, 0);
     EXPECT_EQ(build.error.empty(), !GetParam().missing) << build.error;
-    ASSERT_EQ(session.album.PageCount(), 1);
-    EXPECT_EQ(session.album.PageAt(0)->ObjectCount(), 0);
-    EXPECT_FALSE(session.Modified);
-    EXPECT_EQ(list.added, (Added{{0, true}}));
-    EXPECT_EQ(session.album.paper.Size, (CSize{21590, 27940}));
-    EXPECT_EQ(session.album.paper.Margin, (CRect{1000, 1000, 1000, 1000}));
+    ASSERT_EQ(album.PageCount(), 1);
+    EXPECT_EQ(album.PageAt(0)->ObjectCount(), 0);
+    EXPECT_EQ(album.paper.Size, (CSize{21590, 27940}));
+    EXPECT_EQ(album.paper.Margin, (CRect{1000, 1000, 1000, 1000}));
 }
 
 INSTANTIATE_TEST_SUITE_P(AlbumBuilder, NoPhotoTest,
@@ -445,26 +426,24 @@ INSTANTIATE_TEST_SUITE_P(AlbumBuilder, NoPhotoTest,
                          test::CaseName());
 
 TEST(AlbumBuilderTest, TitlePageGoesFirst) {
-    AlbumSession session;
-    session.album.paper = Paper({21590, 27940}, {1000, 1000, 1000, 1000});  // 690 x 894
-    CAlbumPage* photos = session.AppendPage(false);
-    AddTitlePage(session);
-    ASSERT_EQ(session.album.PageCount(), 2);
-    EXPECT_EQ(session.album.PageAt(1), photos);
-    EXPECT_TRUE(session.Modified);
-    const CTextObject* title = session.album.PageAt(0)->ObjectAt(0)->text();
+    CAlbum album;
+    album.paper = Paper({21590, 27940}, {1000, 1000, 1000, 1000});  // 690 x 894
+    CAlbumPage* photos = album.AppendPage();
+    EXPECT_EQ(AddTitlePage(album), 0);
+    ASSERT_EQ(album.PageCount(), 2);
+    EXPECT_EQ(album.PageAt(1), photos);
+    const CTextObject* title = album.PageAt(0)->ObjectAt(0)->text();
     ASSERT_NE(title, nullptr);
     EXPECT_GT(title->Size.cx, 0);
     EXPECT_EQ(title->Origin, (CPoint{(690 - title->Size.cx) / 2, (894 - title->Size.cy) / 3}));
 }
 
 TEST(AlbumBuilderTest, TitlePageOfAnAlbumWithoutPagesIsItsOnlyPage) {
-    AlbumSession session;
-    AddTitlePage(session);
-    ASSERT_EQ(session.album.PageCount(), 1);
-    ASSERT_EQ(session.album.PageAt(0)->ObjectCount(), 1);
-    EXPECT_EQ(session.album.PageAt(0)->ObjectAt(0)->text()->Text, "My Photo Album");
-    EXPECT_TRUE(session.Modified);
+    CAlbum album;
+    EXPECT_EQ(AddTitlePage(album), 0);
+    ASSERT_EQ(album.PageCount(), 1);
+    ASSERT_EQ(album.PageAt(0)->ObjectCount(), 1);
+    EXPECT_EQ(album.PageAt(0)->ObjectAt(0)->text()->Text, "My Photo Album");
 }
 
 }  // namespace

@@ -22,20 +22,14 @@ void PrintTo(const CatalogGrid& g, std::ostream* os) {
 
 namespace {
 
-class RecordingPageList : public PageListObserver {
-public:
-    void PageAdded(int index, bool select) override { added.emplace_back(index, select); }
-    std::vector<std::pair<int, bool>> added;
-};
-
-// A session with `count` empty pages, not modified.
-AlbumSession SessionOfPages(int count, const CPaperInfo& paper = {}) {
-    AlbumSession session;
-    session.album.paper = paper;
+// An album of `count` empty pages.
+CAlbum AlbumOfPages(int count, const CPaperInfo& paper = {}) {
+    CAlbum album;
+    album.paper = paper;
     for (int i = 0; i < count; ++i) {
-        session.AppendPage(false);
+        album.AppendPage();
     }
-    return session;
+    return album;
 }
 
 using test::Paper;
@@ -96,28 +90,24 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 TEST(CatalogTest, ThirteenPagesFromIndexOneGoOnTwoCatalogPages) {
-    AlbumSession session = SessionOfPages(14);
+    CAlbum album = AlbumOfPages(14);
     std::vector<CAlbumPage*> before;
     for (int i = 0; i < 14; ++i) {
-        before.push_back(session.album.PageAt(i));
+        before.push_back(album.PageAt(i));
     }
-    RecordingPageList list;
-    session.pageList = &list;
+    // Two catalog pages: indexes 1 and 2.
+    EXPECT_EQ(InsertCatalogPages(album, 1), 2);
 
-    EXPECT_EQ(InsertCatalogPages(session, 1), 2);
-
-    ASSERT_EQ(session.album.PageCount(), 16);
-    EXPECT_EQ(session.album.PageAt(0), before[0]);
+    ASSERT_EQ(album.PageCount(), 16);
+    EXPECT_EQ(album.PageAt(0), before[0]);
     for (int i = 1; i < 14; ++i) {
-        EXPECT_EQ(session.album.PageAt(i + 2), before[i]) << i;
+        EXPECT_EQ(album.PageAt(i + 2), before[i]) << i;
     }
-    EXPECT_EQ(list.added, (std::vector<std::pair<int, bool>>{{1, false}, {2, false}}));
-    EXPECT_TRUE(session.Modified);
 
     // Pages 4..16 (indexes 3..15), twelve in rows of three on the first catalog page.
     const int xs[] = {101, 269, 437};
     const int ys[] = {81, 280, 479, 678};
-    const CAlbumPage& first = *session.album.PageAt(1);
+    const CAlbumPage& first = *album.PageAt(1);
     ASSERT_EQ(first.ObjectCount(), 12);
     for (int p = 0; p < 12; ++p) {
         const CThumbObject* thumbnail = first.ObjectAt(p)->thumbnail();
@@ -127,7 +117,7 @@ TEST(CatalogTest, ThirteenPagesFromIndexOneGoOnTwoCatalogPages) {
         EXPECT_EQ(thumbnail->Rotate, 0);
         EXPECT_EQ(thumbnail->Origin, (CPoint{xs[p % 3], ys[p / 3]})) << p;
     }
-    const CAlbumPage& second = *session.album.PageAt(2);
+    const CAlbumPage& second = *album.PageAt(2);
     ASSERT_EQ(second.ObjectCount(), 1);
     ASSERT_NE(second.ObjectAt(0)->thumbnail(), nullptr);
     EXPECT_EQ(second.ObjectAt(0)->thumbnail()->ID, 16);
@@ -135,22 +125,21 @@ TEST(CatalogTest, ThirteenPagesFromIndexOneGoOnTwoCatalogPages) {
 }
 
 TEST(CatalogTest, CataloguingFromTheFirstPageShowsEveryPage) {
-    AlbumSession session = SessionOfPages(2);
-    EXPECT_EQ(InsertCatalogPages(session, 0), 1);
-    ASSERT_EQ(session.album.PageCount(), 3);
-    const CAlbumPage& catalog = *session.album.PageAt(0);
+    CAlbum album = AlbumOfPages(2);
+    EXPECT_EQ(InsertCatalogPages(album, 0), 1);
+    ASSERT_EQ(album.PageCount(), 3);
+    const CAlbumPage& catalog = *album.PageAt(0);
     ASSERT_EQ(catalog.ObjectCount(), 2);
     EXPECT_EQ(catalog.ObjectAt(0)->thumbnail()->ID, 2);
     EXPECT_EQ(catalog.ObjectAt(1)->thumbnail()->ID, 3);
     EXPECT_EQ(catalog.ObjectAt(1)->thumbnail()->Origin, (CPoint{269, 81}));
-    EXPECT_EQ(session.album.PageAt(1)->ObjectCount(), 0);
+    EXPECT_EQ(album.PageAt(1)->ObjectCount(), 0);
 }
 
 TEST(CatalogTest, AbsurdGridsStillPutTheThumbnailsAtTheMargins) {
-    AlbumSession session =
-        SessionOfPages(2, Paper({21000, 29700}, {INT_MIN, INT_MIN, INT_MIN, INT_MIN}));
-    EXPECT_EQ(InsertCatalogPages(session, 0), 1);
-    const CAlbumPage& catalog = *session.album.PageAt(0);
+    CAlbum album = AlbumOfPages(2, Paper({21000, 29700}, {INT_MIN, INT_MIN, INT_MIN, INT_MIN}));
+    EXPECT_EQ(InsertCatalogPages(album, 0), 1);
+    const CAlbumPage& catalog = *album.PageAt(0);
     ASSERT_EQ(catalog.ObjectCount(), 2);
     EXPECT_EQ(catalog.ObjectAt(0)->thumbnail()->Origin, (CPoint{-68719476, -68719476}));
     EXPECT_EQ(catalog.ObjectAt(1)->thumbnail()->Origin, (CPoint{-68719476 + 134, -68719476}));
@@ -166,13 +155,9 @@ struct NothingCase {
 class CatalogNothingTest : public testing::TestWithParam<NothingCase> {};
 
 TEST_P(CatalogNothingTest, LeavesTheAlbumAsItWas) {
-    AlbumSession session = SessionOfPages(GetParam().pages, GetParam().paper);
-    RecordingPageList list;
-    session.pageList = &list;
-    EXPECT_EQ(InsertCatalogPages(session, GetParam().first), 0);
-    EXPECT_EQ(session.album.PageCount(), GetParam().pages);
-    EXPECT_TRUE(list.added.empty());
-    EXPECT_FALSE(session.Modified);
+    CAlbum album = AlbumOfPages(GetParam().pages, GetParam().paper);
+    EXPECT_EQ(InsertCatalogPages(album, GetParam().first), 0);
+    EXPECT_EQ(album.PageCount(), GetParam().pages);
 }
 
 INSTANTIATE_TEST_SUITE_P(

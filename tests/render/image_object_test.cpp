@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(DrawImageObjectTest, ScalesByTheFactorsAndTheZoomAndRefreshesTheBounds) {
+TEST_F(DrawImageObjectTest, ScalesByTheFactorsAndTheZoom) {
     // Columns: red, green, blue, white, from the left.
     const std::string path =
         test::SavePicture(test::MakePicture(4, 2, 24,
@@ -94,7 +94,7 @@ TEST_F(DrawImageObjectTest, ScalesByTheFactorsAndTheZoomAndRefreshesTheBounds) {
     CountingCanvas canvas;
     auto context = DrawOn(picture, Rgb(0, 0, 0), 0.5f, &canvas, true);
     // 500 % of 4 at zoom 0.5 is 10 wide, 300 % of 2 is 3 high, at (5, 10).
-    EXPECT_EQ(picture.bounds, (CRect{10, 20, 30, 26}));
+    EXPECT_EQ(ImageObjectBounds(picture), (CRect{10, 20, 30, 26}));
     EXPECT_EQ(context->GetPixel(4, 11), Rgb(0, 0, 0));
     EXPECT_EQ(context->GetPixel(5, 10), Rgb(255, 0, 0));
     EXPECT_EQ(context->GetPixel(7, 12), Rgb(255, 0, 0));  // column x shows x * 4 / 10
@@ -119,9 +119,7 @@ TEST_F(DrawImageObjectTest, APictureThatCannotBeDrawnLeavesPageAndBoundsAlone) {
                           Case{(folder_ / "flat.txt").string(), 100}, Case{flat, 0}}) {
         CImageObject picture = test::PictureObject(c.path, 4, 4, {1, 1});
         picture.XFactor = c.xFactor;
-        picture.bounds = {7, 7, 8, 8};
         auto context = DrawOn(picture, kWhite);
-        EXPECT_EQ(picture.bounds, (CRect{7, 7, 8, 8})) << c.path;
         EXPECT_EQ(context->GetPixel(2, 2), kWhite) << c.path;
     }
 }
@@ -186,7 +184,7 @@ TEST_F(DrawImageObjectTest, ATurnedPictureLeavesThePageVisibleInTheCorners) {
     PageRenderer renderer(album);
     renderer.DrawImageObject(picture, *context, 1.0f, 1.0f, 0, 0, false);
     // The bounds: 40 turned by 45 is 28 + 28 = 56 on each side.
-    EXPECT_EQ(picture.bounds, (CRect{20, 20, 76, 76}));
+    EXPECT_EQ(ImageObjectBounds(picture), (CRect{20, 20, 76, 76}));
     const QImage after = context->Bitmap()->copy();
     int changedOutside = 0;
     for (int y = 0; y < 120; ++y) {
@@ -211,14 +209,14 @@ TEST_F(DrawImageObjectTest, ATurnedPictureLeavesThePageVisibleInTheCorners) {
     EXPECT_EQ(after.pixel(74, 74), before.pixel(74, 74));
 }
 
-TEST_F(DrawImageObjectTest, ANegativeAngleDrawsNothingButKeepsTheBounds) {
+TEST_F(DrawImageObjectTest, ANegativeAngleDrawsNothingButStillHasBounds) {
     const std::string path =
         test::SavePicture(test::Flat(10, 10, test::Rgb(255, 0, 0)), folder_, "red.bmp");
     CImageObject picture = test::PictureObject(path, 10, 10, {5, 5});
     picture.Rotate = -30;
     auto context = DrawOn(picture, kWhite);
     EXPECT_EQ(context->GetPixel(10, 10), kWhite);
-    EXPECT_FALSE(picture.bounds.IsEmpty());
+    EXPECT_FALSE(ImageObjectBounds(picture).IsEmpty());
 }
 
 TEST(DrawRotatedPicture, RefusesWhatCannotBeDrawn) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace pagemoor {
 namespace {
 
@@ -47,7 +50,7 @@ TEST_P(DrawPageZoom, ScalesThePageAndPutsTheGuidesOnTheMargins) {
     PageRenderer renderer(album);
     auto context = test::FilledContext(700, 1000, Rgb(0, 0, 255));
     CRect rect{0, 0, kA4Width, kA4Height};
-    renderer.DrawPage(page, *context, rect, c.zoom, c.zoom, false, true);
+    rect = renderer.DrawPage(page, *context, rect, {.sx = c.zoom, .sy = c.zoom, .guides = true});
     EXPECT_EQ(rect, c.page);
 
     // The border is the page rectangle's outline, its right and bottom edges just inside.
@@ -86,7 +89,7 @@ TEST(DrawPage, WithoutAPageStillFillsAndOutlinesThePaper) {
     PageRenderer renderer(album);
     auto context = test::FilledContext(60, 60, Rgb(255, 0, 0));
     CRect rect{5, 5, 45, 45};
-    renderer.DrawPage(nullptr, *context, rect, 1.0f, 1.0f, false, true);
+    renderer.DrawPage(nullptr, *context, rect, {.guides = true});
     EXPECT_EQ(context->GetPixel(5, 20), kBlack);
     EXPECT_EQ(context->GetPixel(44, 20), kBlack);
     EXPECT_EQ(context->GetPixel(20, 20), kWhite);
@@ -101,7 +104,7 @@ TEST(DrawPage, PrintTypeContextsTakeTheRectangleAsItIsWithoutBorderOrGuides) {
     auto context = test::FilledContext(300, 300, Rgb(0, 0, 255));
     context->SetKind(DeviceKind::Print);
     CRect rect{10, 10, 210, 260};
-    renderer.DrawPage(page, *context, rect, 0.5f, 0.5f, false, true);
+    rect = renderer.DrawPage(page, *context, rect, {.sx = 0.5f, .sy = 0.5f, .guides = true});
     EXPECT_EQ(rect, (CRect{10, 10, 210, 260}));
     for (int y = 10; y < 260; ++y) {
         EXPECT_EQ(context->GetPixel(10, y), kWhite) << y;
@@ -132,7 +135,7 @@ TEST_F(DrawPageFiles, BackgroundTilesStartAtTheMarginCornerAndAreCutAtTheMargins
     PageRenderer renderer(album);
     auto context = test::FilledContext(400, 500, Rgb(0, 0, 255));
     CRect rect{0, 0, kA4Width, kA4Height};
-    renderer.DrawPage(page, *context, rect, 0.5f, 0.5f, false, false);
+    renderer.DrawPage(page, *context, rect, {.sx = 0.5f, .sy = 0.5f});
 
     const int y = 41;  // inside the first row of tiles, below its black top row
     EXPECT_EQ(context->GetPixel(49, y), kWhite);
@@ -163,7 +166,7 @@ TEST_F(DrawPageFiles, ABackgroundThatCannotBeReadIsSkipped) {
         PageRenderer renderer(album);
         auto context = test::FilledContext(kA4Width, kA4Height, Rgb(0, 0, 255));
         CRect rect{0, 0, kA4Width, kA4Height};
-        renderer.DrawPage(page, *context, rect, 1.0f, 1.0f, false, false);
+        renderer.DrawPage(page, *context, rect);
         EXPECT_EQ(context->GetPixel(300, 300), kWhite) << background;
     }
 }
@@ -180,7 +183,7 @@ TEST_F(DrawPageFiles, ObjectsAreDrawnInListOrderAtThePageOffset) {
     PageRenderer renderer(album);
     auto context = test::FilledContext(800, 1000, kWhite);
     CRect rect{20, 20, 20 + kA4Width, 20 + kA4Height};
-    renderer.DrawPage(page, *context, rect, 1.0f, 1.0f, false, false);
+    renderer.DrawPage(page, *context, rect);
     EXPECT_EQ(context->GetPixel(35, 35), Rgb(255, 0, 0));  // red alone
     EXPECT_EQ(context->GetPixel(55, 55), Rgb(0, 255, 0));  // the later green lies on top
     EXPECT_EQ(context->GetPixel(85, 85), Rgb(0, 255, 0));
@@ -193,9 +196,9 @@ TEST(DrawPage, PresentRefreshesTheCanvasEvenWithoutAPage) {
     PageRenderer renderer(album, &canvas);
     auto context = test::FilledContext(20, 20, kWhite);
     CRect rect{0, 0, 10, 10};
-    renderer.DrawPage(nullptr, *context, rect, 1.0f, 1.0f, true, false);
+    renderer.DrawPage(nullptr, *context, rect, {.present = true});
     EXPECT_EQ(canvas.refreshes, 1);
-    renderer.DrawPage(nullptr, *context, rect, 1.0f, 1.0f, false, false);
+    renderer.DrawPage(nullptr, *context, rect);
     EXPECT_EQ(canvas.refreshes, 1);
 }
 
@@ -289,6 +292,88 @@ TEST_F(DrawPageFiles, WebThumbnailsHaveALongerSideOf150) {
         EXPECT_GE(longer, 149) << paper.size.cx;
         EXPECT_LE(longer, 150) << paper.size.cx;
         EXPECT_LE(std::max(written.GetWidth(), written.GetHeight()), 150);
+    }
+}
+
+}  // namespace
+}  // namespace pagemoor
+
+namespace pagemoor {
+namespace {
+
+// Drawing reads the album and nothing else of it, so renderers on several threads may draw one
+// album at once, and each gets the page it would get alone. Half the threads share a picture
+// cache and half decode for themselves: a cache's lock orders the threads that use it, which
+// would hide from ThreadSanitizer a write to the album that no lock guards.
+TEST_F(DrawPageFiles, SeveralThreadsDrawOneAlbumAtOnceAsEachWouldAlone) {
+    const std::string photo = test::SavePicture(
+        test::MakePicture(
+            640, 480, 24,
+            [](int x, int y) { return test::Rgb(x & 0xFF, y & 0xFF, (x * y) & 0xFF); }),
+        folder_, "photo.bmp");
+    const std::string tile =
+        test::SavePicture(test::Flat(50, 50, test::Rgb(200, 220, 90)), folder_, "tile.bmp");
+    CAlbum album;
+    for (int p = 0; p < 6; ++p) {
+        CAlbumPage* page = album.AppendPage();
+        page->BgImg = tile;
+        CImageObject turned = test::PictureObject(photo, 640, 480, {40 + 10 * p, 60});
+        turned.XFactor = 40 + 5 * p;
+        turned.YFactor = 40 + 5 * p;
+        turned.Rotate = 15 * p;
+        page->Add(std::make_unique<CPageObject>(turned));
+        CImageObject faded = test::PictureObject(photo, 640, 480, {300, 500});
+        faded.XFactor = 30;
+        faded.YFactor = 30;
+        faded.TransParency = 128;
+        page->Add(std::make_unique<CPageObject>(faded));
+        CTextObject text;
+        text.Origin = {60, 700};
+        text.Text = "Page " + std::to_string(p + 1);
+        text.ThreeD = p % 2 == 0;
+        page->Add(std::make_unique<CPageObject>(text));
+        CThumbObject thumbnail;
+        thumbnail.ID = (p + 1) % 6 + 1;
+        thumbnail.Origin = {400, 100};
+        page->Add(std::make_unique<CPageObject>(thumbnail));
+    }
+
+    PictureCache cache(64 << 20);
+    std::vector<QImage> alone;
+    {
+        PageRenderer renderer(album, nullptr, &cache);
+        for (int p = 0; p < album.PageCount(); ++p) {
+            alone.push_back(renderer.RenderPageImage(album.PageAt(p), 0.5f));
+        }
+    }
+    cache.Clear();
+    // The pictures are there to be drawn: the faded photo shows through at (180, 280).
+    for (const QImage& page : alone) {
+        ASSERT_NE(page.pixel(180, 280) & 0xFFFFFF, 0xC8DC5Au);
+        ASSERT_NE(page.pixel(180, 280) & 0xFFFFFF, 0xFFFFFFu);
+    }
+
+    constexpr int kThreads = 4;
+    std::vector<std::vector<QImage>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            PageRenderer renderer(album, nullptr, t % 2 == 0 ? &cache : nullptr);
+            drawn[t].resize(alone.size());
+            for (int i = 0; i < album.PageCount(); ++i) {
+                const int p = (i + t) % album.PageCount();  // each thread starts elsewhere
+                drawn[t][p] = renderer.RenderPageImage(album.PageAt(p), 0.5f);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        for (std::size_t p = 0; p < alone.size(); ++p) {
+            ASSERT_FALSE(drawn[t][p].isNull());
+            EXPECT_TRUE(drawn[t][p] == alone[p]) << "thread " << t << ", page " << p + 1;
+        }
     }
 }
 

@@ -64,7 +64,7 @@ protected:
         PageRenderer renderer(album, nullptr, &cache);
         auto context = test::FilledContext(test::kA4Width, test::kA4Height, Rgb(0, 0, 255));
         CRect rect{0, 0, test::kA4Width, test::kA4Height};
-        renderer.DrawPage(album.PageAt(index), *context, rect, 1.0f, 1.0f, false, false);
+        renderer.DrawPage(album.PageAt(index), *context, rect);
         return context;
     }
 };
@@ -133,12 +133,12 @@ TEST_F(DrawThumbTest, TooSmallToSeeIsNotDrawn) {
     // At zoom 1 the thumbnail is 6 x 9 pixels, framed.
     auto whole = test::FilledContext(200, 200, kWhite);
     CRect rect{0, 0, test::kA4Width, test::kA4Height};
-    renderer.DrawPage(first, *whole, rect, 1.0f, 1.0f, false, false);
+    renderer.DrawPage(first, *whole, rect);
     EXPECT_EQ(whole->GetPixel(101, 103), kBlack);
     // At zoom 0.1 it would be 672 x 1 % x 0.1 = 0.67 pixels wide: not drawn at all.
     auto small = test::FilledContext(100, 100, kWhite);
     rect = {0, 0, test::kA4Width, test::kA4Height};
-    renderer.DrawPage(first, *small, rect, 0.1f, 0.1f, false, false);
+    renderer.DrawPage(first, *small, rect, {.sx = 0.1f, .sy = 0.1f});
     for (int y = 8; y < 14; ++y) {
         for (int x = 8; x < 14; ++x) {
             EXPECT_EQ(small->GetPixel(x, y), kWhite) << x << "," << y;
@@ -201,7 +201,7 @@ TEST_F(DrawThumbTest, BranchingChainsStayBounded) {
     PageRenderer renderer(album);
     auto context = test::FilledContext(200, 200, kWhite);
     CRect rect{0, 0, 160, 160};
-    renderer.DrawPage(album.PageAt(0), *context, rect, 1.0f, 1.0f, false, false);
+    renderer.DrawPage(album.PageAt(0), *context, rect);
     EXPECT_EQ(context->GetPixel(1, 80), kBlack);
 }
 

@@ -1,10 +1,10 @@
 // Colour adjustments that map each channel on its own: negative, brightness and contrast, gamma,
 // colour shift, and the noise that draws a random amount per channel.
 
+#include "imaging/noise_source.h"
 #include "imaging/ops/color_ops.h"
 #include "imaging/ximage.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -77,15 +77,6 @@ Table MakeTable(const Formula& formula) {
     return table;
 }
 
-// The classic C library rand(): the same sequence on every machine, seeded 1 until told
-// otherwise, giving 0..32767.
-std::atomic<std::uint32_t> noiseState{1};
-
-int NextNoise(std::uint32_t& state) {
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
-}
-
 }  // namespace
 
 bool CxImage::Negative() {
@@ -147,11 +138,7 @@ bool CxImage::ShiftRGB(int red, int green, int blue) {
     return true;
 }
 
-void CxImage::SeedNoise(std::uint32_t seed) {
-    noiseState = seed;
-}
-
-bool CxImage::Noise(int level) {
+bool CxImage::Noise(int level, NoiseSource& source) {
     if (!IsValid()) {
         return Fail("cannot add noise to an empty picture");
     }
@@ -159,21 +146,19 @@ bool CxImage::Noise(int level) {
     if (bpp_ < 24 && !IncreaseBpp(24)) {
         return false;
     }
-    std::uint32_t state = noiseState.load();
     const double amount = static_cast<double>(level);
     for (int y = 0; y < height_; ++y) {
         std::uint8_t* pixel = GetBits(y);
         for (int x = 0; x < width_; ++x, pixel += 3) {
             for (const int channel : {2, 1, 0}) {
                 const double draw =
-                    (static_cast<double>(NextNoise(state)) * 0.00003051851 - 0.5) * amount;
+                    (static_cast<double>(source.Next()) * 0.00003051851 - 0.5) * amount;
                 // Levels far beyond a channel's range saturate all the same.
                 const int change = static_cast<int>(std::clamp(draw, -1024.0, 1024.0));
                 pixel[channel] = ClampByte(change + pixel[channel]);
             }
         }
     }
-    noiseState = state;
     return true;
 }
 

@@ -1,10 +1,10 @@
 #include "imaging/ops/parallel_rows.h"
 
+#include "tasks/task_pool.h"
+
 #include <algorithm>
 #include <atomic>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 namespace pagemoor::geometry {
 
@@ -30,27 +30,17 @@ void ForRowRanges(int rows, std::uint64_t pixelsPerRow, const std::function<void
         return;
     }
     const std::uint64_t total = static_cast<std::uint64_t>(rows) * pixelsPerRow;
-    int threads = total >= minPixels.load() ? std::min(maxThreads.load(), rows) : 1;
-    threads = std::max(threads, 1);
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<std::size_t>(threads));
-    std::vector<std::pair<int, int>> leftover;
-    for (int i = 1; i < threads; ++i) {
-        const int begin = static_cast<int>(static_cast<std::int64_t>(rows) * i / threads);
-        const int end = static_cast<int>(static_cast<std::int64_t>(rows) * (i + 1) / threads);
-        try {
-            helpers.emplace_back(work, begin, end);
-        } catch (const std::system_error&) {
-            leftover.emplace_back(begin, end);
-        }
+    const int pieces =
+        std::max(1, total >= minPixels.load() ? std::min(maxThreads.load(), rows) : 1);
+    if (pieces == 1) {
+        work(0, rows);
+        return;
     }
-    work(0, static_cast<int>(static_cast<std::int64_t>(rows) / threads));
-    for (const auto& [begin, end] : leftover) {
+    TaskPool::Shared().ForEach(pieces, [&](int i) {
+        const int begin = static_cast<int>(static_cast<std::int64_t>(rows) * i / pieces);
+        const int end = static_cast<int>(static_cast<std::int64_t>(rows) * (i + 1) / pieces);
         work(begin, end);
-    }
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    });
 }
 
 }  // namespace pagemoor::geometry

@@ -20,9 +20,10 @@ struct ParallelSettings {
 ParallelSettings GetParallelSettings();
 void SetParallelSettings(const ParallelSettings& settings);
 
-// Calls work(begin, end) on ranges that together cover rows 0..rows-1 exactly once, on up to
-// maxThreads threads when rows x pixelsPerRow reaches minPixels; returns when all are done. If
-// a thread cannot be started, the calling thread does its share.
+// Calls work(begin, end) on ranges that together cover rows 0..rows-1 exactly once, split into
+// maxThreads ranges for the process's task pool when rows x pixelsPerRow reaches minPixels;
+// returns when all are done. Ranges no free worker takes are done by the calling thread, so a
+// picture resampled while every worker draws a page costs no extra thread.
 void ForRowRanges(int rows, std::uint64_t pixelsPerRow, const std::function<void(int, int)>& work);
 
 }  // namespace pagemoor::geometry
