@@ -10,8 +10,8 @@ namespace {
 
 using namespace album_fields;
 
-// Builds lines as key=value with a bare LF, as the original text-mode writer does; the whole
-// text is turned into CR LF lines at the end, LFs inside values included.
+// Builds lines as key=value with a bare LF; the whole text is turned into CR LF lines at the
+// end, LFs inside values included, which is what album files hold.
 class LineWriter {
 public:
     void Section(std::string_view kind) { Line("Object", kind); }

@@ -53,7 +53,7 @@ Answer DismissAnswer(MessageButtons buttons);
 bool IsButtonOf(Answer answer, MessageButtons buttons);
 
 // The name a save dialog returns for what the user typed: the default extension is appended
-// when the name has none, as the original file dialogs do.
+// when the name has none, as users of file dialogs expect on every system.
 QString WithDefaultExtension(const QString& path, const QString& defaultExtension);
 
 // A prompter for tests. Each question takes the next scripted reply, which must be of the

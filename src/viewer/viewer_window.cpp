@@ -22,8 +22,8 @@ namespace pagemoor::viewer {
 
 namespace {
 
-// The buttons were laid out in dialog units of an 8-point "MS Sans Serif" dialog, whose base
-// units are 6 pixels across and 13 down. Each edge converts on its own, rounded, so a button's
+// The buttons are laid out in dialog units whose base units are 6 pixels across and 13 down
+// (those of an 8-point dialog font). Each edge converts on its own, rounded, so a button's
 // size in pixels depends on where it stands (23 units make 34 or 35 pixels).
 int DialogX(int units) {
     return MulDiv(units, 6, 4);

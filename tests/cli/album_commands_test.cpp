@@ -1,4 +1,4 @@
-// new --from and catalog, run as a user runs them on the screen of the worked examples (3.2
+// new --from and catalog, run as a user runs them on the small test screen (3.2
 // pixels per millimetre: A4 is 672 x 950 page units, its margins 101 and 81), and their usage.
 
 #include "cli/cli.h"

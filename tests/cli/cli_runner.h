@@ -46,7 +46,7 @@ RunProgram(const QStringList& args,
     return RunProcess(PAGEMOOR_CLI, args, environment);
 }
 
-// The real pagemoor-cli on the small screen of the worked examples (1024 x 768 pixels over 320 x
+// The real pagemoor-cli on the small test screen (1024 x 768 pixels over 320 x
 // 240 mm), where A4 is 672 x 950 page units.
 inline Outcome RunOnSmallScreen(const QStringList& args, const QString& workingFolder = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -48,7 +48,7 @@ protected:
     std::string Read(const std::string& name) { return ReadBytes(folder_ / "site" / name); }
 };
 
-TEST_F(WebExportTest, TwoPagesGiveTheDocumentedFilesByteForByte) {
+TEST_F(WebExportTest, TwoPagesGiveTheExpectedFilesByteForByte) {
     const ExportReport report = Export(BlankAlbum(2), (folder_ / "site").string());
     ASSERT_TRUE(report.ok()) << report.failures.front().reason;
     EXPECT_EQ(report.folder, (folder_ / "site").string());
@@ -124,7 +124,7 @@ struct IndexCase {
 
 class IndexTableTest : public testing::TestWithParam<IndexCase> {};
 
-TEST_P(IndexTableTest, RowsAndNavigationAreAsDocumented) {
+TEST_P(IndexTableTest, RowsAndNavigationFollowThePageCount) {
     EXPECT_EQ(IndexTableText(GetParam().k, GetParam().pages), GetParam().table);
 }
 

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtensionCase{"NonAsciiExtension", "a.JPÉG", "JPÉG", false, ImageFormat::Unknown}),
     test::CaseName());
 
-TEST(PictureFilters, ListEveryTypeInTheDocumentedOrder) {
+TEST(PictureFilters, ListEveryTypeInTheDialogsOrder) {
     EXPECT_STREQ(kPictureOpenFilter,
                  "All Files (*.*)|*.*|BITMAP Files (*.bmp)|*.bmp|DIB Files (*.dib)|*.dib|"
                  "EMF Files (*.emf)|*.emf|GIF Files (*.gif)|*.gif|ICON Files (*.ico)|*.ico|"

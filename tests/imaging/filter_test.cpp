@@ -1,5 +1,5 @@
-// Grey values, colour adjustments and window filters, on tiny generated pictures: the worked
-// numbers of the editor's arithmetic, palette pictures against true colour, and the window
+// Grey values, colour adjustments and window filters, on tiny generated pictures: the
+// editor's arithmetic worked out by hand, palette pictures against true colour, and the window
 // filters against a plain reading of their definition through GetPixelColor.
 
 #include "imaging/noise_source.h"

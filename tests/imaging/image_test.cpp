@@ -187,7 +187,8 @@ TEST(CxImage, MovingLeavesTheSourceEmpty) {
     CxImage source = test::PatternPicture(2, 2, 24);
     CxImage target(std::move(source));
     EXPECT_TRUE(target.IsValid());
-    EXPECT_FALSE(source.IsValid());  // NOLINT(bugprone-use-after-move): documented state
+    EXPECT_FALSE(
+        source.IsValid());  // NOLINT(bugprone-use-after-move): a moved-from picture is empty
 }
 
 TEST(CxImage, GreyTestWantsTheExactGreyPalette) {

@@ -1,5 +1,5 @@
-// Resampling: nearest pixel keeps depth and picks a documented source pixel; smooth keeps flat
-// colours, averages what it shrinks and interpolates what it enlarges.
+// Resampling: nearest pixel keeps depth and picks the source pixel at x * source / target; smooth
+// keeps flat colours, averages what it shrinks and interpolates what it enlarges.
 
 #include "geometry_fixtures.h"
 #include "imaging/ops/parallel_rows.h"
@@ -33,7 +33,7 @@ bool Near(RgbQuad a, RgbQuad b, int tolerance) {
            std::abs(a.blue - b.blue) <= tolerance;
 }
 
-TEST(ResampleNearest, PicksTheDocumentedSourcePixel) {
+TEST(ResampleNearest, PicksTheSourcePixelAtTheScaledPosition) {
     for (int bpp : {1, 4, 8, 24}) {
         SCOPED_TRACE(bpp);
         const CxImage original = Decorated(101, 51, bpp);

@@ -1,4 +1,4 @@
-// Building albums from folders of photos, on the screen of the worked examples: A4 is 672 x 950
+// Building albums from folders of photos, on the small test screen: A4 is 672 x 950
 // page units and the area inside its default margins runs from (101, 81) to (570, 869).
 
 #include "imaging/file_types.h"

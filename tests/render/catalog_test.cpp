@@ -1,4 +1,4 @@
-// Catalog pages on the screen of the worked examples: 1024 pixels over 320 mm, 3.2 pixels per
+// Catalog pages on the small test screen: 1024 pixels over 320 mm, 3.2 pixels per
 // millimetre, so an A4 page is 672 x 950 page units with margins of 101 and 81.
 
 #include "render/thumbnail.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers of the rendering tests: picture files written in the test, white contexts, and
-// albums on the screen of the worked examples (1024 x 768 pixels over 320 x 240 mm).
+// albums on the small test screen (1024 x 768 pixels over 320 x 240 mm).
 
 #include "document/album.h"
 #include "imaging/ximage.h"

@@ -1,6 +1,6 @@
 // Test entry point of the tests that draw pages: a Qt GUI application on the offscreen platform,
-// and the small screen the worked examples of page arithmetic are given for: 1024 pixels over
-// 320 mm across (3.2 pixels per millimetre), 768 over 240 mm down, 96 dots per inch.
+// and the small test screen, whose round measures make page arithmetic easy to check: 1024 pixels
+// over 320 mm across (3.2 pixels per millimetre), 768 over 240 mm down, 96 dots per inch.
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
