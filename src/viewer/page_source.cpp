@@ -33,17 +33,14 @@ bool KitConverts(const QString& path) {
            extension == QLatin1String("tiff");
 }
 
-// Whether a width x height page in `format` stays within the kit's decode limits, which bound
-// every picture the programs hold, whatever decodes it.
+// Whether a width x height page in `format` passes the kit's size check, which bounds every
+// picture the programs hold, whatever decodes it. Qt holds every page at 32 bits a pixel at
+// least.
 bool WithinLimits(QSize size, QImage::Format format) {
-    const DecodeLimits limits = DecodeLimits::Default();
-    if (size.width() <= 0 || size.height() <= 0 || size.width() > limits.maxDimension ||
-        size.height() > limits.maxDimension) {
-        return false;
-    }
-    const auto pixels = std::uint64_t(size.width()) * std::uint64_t(size.height());
     const int depth = std::max(32, int(QImage::toPixelFormat(format).bitsPerPixel()));
-    return pixels <= limits.maxPixels && pixels * std::uint64_t(depth / 8) <= limits.maxBytes;
+    std::string reason;
+    return CheckImageSize(size.width(), size.height(), depth, false, DecodeLimits::Default(),
+                          reason);
 }
 
 void ReleasePlane(void* memory) {
