@@ -4,7 +4,7 @@
 #include "document/album_file.h"
 #include "imaging/file_types.h"
 #include "imaging/ximage.h"
-#include "render/kit_drawing.h"
+#include "kit_qt/kit_qimage.h"
 #include "render/page_renderer.h"
 #include "render/picture_cache.h"
 

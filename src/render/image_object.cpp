@@ -72,7 +72,7 @@ bool DrawRotatedPicture(DeviceContext& target, int x, int y, int cx, int cy, CxI
     const int w2 = mask.GetWidth();
     const int h2 = mask.GetHeight();
     DeviceContext inside(w2, h2, target.Caps());
-    inside.SelectBitmap(MakeBitmap(mask, inside));
+    inside.SelectBitmap(MakeBitmap(mask));
     // NOT of the outline: black inside, white around.
     DeviceContext around(w2, h2, target.Caps());
     around.BitBlt(0, 0, w2, h2, inside, 0, 0, RasterOp::NotSrcCopy);

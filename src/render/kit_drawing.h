@@ -1,11 +1,11 @@
 #pragma once
 
-// Where kit pictures meet the drawing layer: drawing a CxImage on a device context, and the
-// conversions between kit pictures and the drawing layer's bitmaps (QImage). The kit itself
-// knows no Qt; this is the only place that translates.
+// Where kit pictures meet the drawing layer: drawing a CxImage on a device context. The
+// conversions between kit pictures and bitmaps are kit_qt's.
 
 #include "base/geometry.h"
 #include "imaging/ximage.h"
+#include "kit_qt/kit_qimage.h"
 
 #include <QImage>
 
@@ -38,19 +38,5 @@ struct DrawOverride {
 bool Draw(const CxImage& image, DeviceContext& context, int x, int y, int width = -1,
           int height = -1, const std::optional<CRect>& clip = std::nullopt,
           const DrawOverride* override = nullptr);
-
-// The picture as a device bitmap for the context: its colours, opaque, with the top row first.
-QImage MakeBitmap(const CxImage& image, const DeviceContext& context);
-
-// Builds a 24-bit kit picture from a device bitmap (the colour bits only). False for a null
-// bitmap, leaving the picture invalid.
-bool CreateFromHBITMAP(CxImage& image, const QImage& bitmap);
-
-// The picture as a QImage: RGB32, or ARGB32 when it has an alpha plane or transparent pixels
-// (which become fully transparent). The overall opacity is not applied.
-QImage ToQImage(const CxImage& image);
-
-// A QImage as a 24-bit kit picture, with an alpha plane when the QImage has an alpha channel.
-CxImage FromQImage(const QImage& image);
 
 }  // namespace pagemoor

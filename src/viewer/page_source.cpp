@@ -5,7 +5,7 @@
 #include "imaging/file_types.h"
 #include "imaging/plane_memory.h"
 #include "imaging/ximage.h"
-#include "render/kit_drawing.h"
+#include "kit_qt/kit_qimage.h"
 
 #include <QBuffer>
 #include <QDir>

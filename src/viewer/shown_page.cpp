@@ -1,7 +1,7 @@
 #include "viewer/shown_page.h"
 
 #include "imaging/ximage.h"
-#include "render/kit_drawing.h"
+#include "kit_qt/kit_qimage.h"
 
 namespace pagemoor::viewer {
 

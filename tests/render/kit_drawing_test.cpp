@@ -112,7 +112,7 @@ TEST(KitDrawing, BitmapConversionsKeepEveryColour) {
     for (const int bpp : {1, 4, 8, 24}) {
         const CxImage image = test::PatternPicture(5, 3, bpp);
         auto context = WhiteContext(1, 1);
-        const QImage bitmap = MakeBitmap(image, *context);
+        const QImage bitmap = MakeBitmap(image);
         ASSERT_EQ(bitmap.size(), QSize(5, 3));
         EXPECT_EQ(bitmap.pixel(0, 0),
                   qRgb(image.GetPixelColor(0, 2).red, image.GetPixelColor(0, 2).green,
