@@ -1,6 +1,6 @@
 #include "base/regular_file.h"
 #include "support/files.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 
 #include <gtest/gtest.h>
 
@@ -108,12 +108,12 @@ TEST_F(RegularFileTest, MissingAndUnreadableFilesSayWhy) {
 // A pipe (which would block a plain open forever), a folder and an endless device are each
 // refused at once with their reason; the test runner's timeout catches a reader that blocks.
 TEST_F(RegularFileTest, RefusesWhatIsNoRegularFile) {
-    for (const test::SpecialFile& special : test::MakeSpecialFiles(folder_, "x.bin")) {
-        const Result<RegularFile> file = RegularFile::Open(special.path, kLimit);
-        EXPECT_EQ(file.message(), special.path.string() + special.reason) << special.kind;
-        EXPECT_EQ(ReadFileToString(special.path, kLimit).message(),
-                  special.path.string() + special.reason)
-            << special.kind;
+    for (const test::NonRegularFile& entry : test::MakeNonRegularFiles(folder_, "x.bin")) {
+        const Result<RegularFile> file = RegularFile::Open(entry.path, kLimit);
+        EXPECT_EQ(file.message(), entry.path.string() + entry.reason) << entry.kind;
+        EXPECT_EQ(ReadFileToString(entry.path, kLimit).message(),
+                  entry.path.string() + entry.reason)
+            << entry.kind;
     }
 }
 

@@ -9,7 +9,6 @@
 #include "imaging/ximage.h"
 #include "support/files.h"
 #include "support/pictures.h"
-#include "support/special_files.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "support/album_examples.h"
 #include "support/case_name.h"
 #include "support/files.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 
 #include <gtest/gtest.h>
 
@@ -409,11 +409,11 @@ TEST_F(AlbumFileOnDisk, UnreadableSourcesFailWithAMessage) {
 // A pipe named like an album would block a plain open for good; it, a folder and an endless
 // device are each refused at once with their reason, and nothing is read into the album.
 TEST_F(AlbumFileOnDisk, WhatIsNoRegularFileIsRefusedAtOnce) {
-    for (const test::SpecialFile& special : test::MakeSpecialFiles(folder_, "album.abm")) {
+    for (const test::NonRegularFile& entry : test::MakeNonRegularFiles(folder_, "album.abm")) {
         CAlbum album;
-        const Status read = ReadAlbumFile(special.path, album);
-        EXPECT_EQ(read.message(), special.path.string() + special.reason) << special.kind;
-        EXPECT_EQ(album.PageCount(), 0) << special.kind;
+        const Status read = ReadAlbumFile(entry.path, album);
+        EXPECT_EQ(read.message(), entry.path.string() + entry.reason) << entry.kind;
+        EXPECT_EQ(album.PageCount(), 0) << entry.kind;
     }
 }
 

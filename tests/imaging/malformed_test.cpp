@@ -5,7 +5,7 @@
 #include "imaging/file_types.h"
 #include "imaging/ximage.h"
 #include "support/files.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +31,19 @@ TEST(MalformedFiles, AreRefusedWithAReason) {
 
 // A pipe named like a picture would block a plain open for good, a folder is no picture and a
 // device never ends: loading and reading the header each refuse them at once, with the reason.
-class SpecialFiles : public test::TempFolderTest {};
+class NonRegularFiles : public test::TempFolderTest {};
 
-TEST_F(SpecialFiles, AreRefusedAtOnceWithTheirReason) {
-    for (const test::SpecialFile& special : test::MakeSpecialFiles(folder_, "photo.jpg")) {
-        const std::string reason = special.path.string() + special.reason;
+TEST_F(NonRegularFiles, AreRefusedAtOnceWithTheirReason) {
+    for (const test::NonRegularFile& entry : test::MakeNonRegularFiles(folder_, "photo.jpg")) {
+        const std::string reason = entry.path.string() + entry.reason;
         CxImage image;
-        EXPECT_FALSE(image.Load(special.path.string(), ImageFormat::Jpg)) << special.kind;
-        EXPECT_EQ(image.GetLastError(), reason) << special.kind;
+        EXPECT_FALSE(image.Load(entry.path.string(), ImageFormat::Jpg)) << entry.kind;
+        EXPECT_EQ(image.GetLastError(), reason) << entry.kind;
         PictureInfo info;
         std::string error;
-        EXPECT_FALSE(ReadPictureInfo(special.path.string(), ImageFormat::Jpg, info, error))
-            << special.kind;
-        EXPECT_EQ(error, reason) << special.kind;
+        EXPECT_FALSE(ReadPictureInfo(entry.path.string(), ImageFormat::Jpg, info, error))
+            << entry.kind;
+        EXPECT_EQ(error, reason) << entry.kind;
     }
 }
 

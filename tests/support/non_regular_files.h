@@ -14,7 +14,7 @@
 
 namespace pagemoor::test {
 
-struct SpecialFile {
+struct NonRegularFile {
     const char* kind;
     std::filesystem::path path;
     // The reason a reader gives for refusing it, after the path.
@@ -23,8 +23,8 @@ struct SpecialFile {
 
 // A pipe and a folder named `name` in `folder` (in sub-folders of their own, so one name serves
 // both), and /dev/zero.
-inline std::vector<SpecialFile> MakeSpecialFiles(const std::filesystem::path& folder,
-                                                 const std::string& name) {
+inline std::vector<NonRegularFile> MakeNonRegularFiles(const std::filesystem::path& folder,
+                                                       const std::string& name) {
     const std::filesystem::path pipe = folder / "pipe" / name;
     const std::filesystem::path directory = folder / "folder" / name;
     std::filesystem::create_directories(pipe.parent_path());
