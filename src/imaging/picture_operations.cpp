@@ -16,12 +16,18 @@ using Kind = ParameterKind;
 
 constexpr double kUnbounded = OperationParameter::kUnbounded;
 
-OperationParameter Number(const char* name, const char* form, double preset,
-                          double lowest = -kUnbounded, double highest = kUnbounded) {
-    OperationParameter parameter(name, form, Kind::Number, preset);
+// A parameter whose values are accepted from `lowest` to `highest`.
+OperationParameter Ranged(Kind kind, const char* name, const char* form, double preset,
+                          double lowest, double highest) {
+    OperationParameter parameter(name, form, kind, preset);
     parameter.lowest = lowest;
     parameter.highest = highest;
     return parameter;
+}
+
+OperationParameter Number(const char* name, const char* form, double preset,
+                          double lowest = -kUnbounded, double highest = kUnbounded) {
+    return Ranged(Kind::Number, name, form, preset, lowest, highest);
 }
 
 // A number that must be above `lowest`.
@@ -33,17 +39,11 @@ OperationParameter NumberAbove(const char* name, const char* form, double preset
 
 OperationParameter Integer(const char* name, const char* form, double preset,
                            double lowest = -kUnbounded, double highest = kUnbounded) {
-    OperationParameter parameter(name, form, Kind::Integer, preset);
-    parameter.lowest = lowest;
-    parameter.highest = highest;
-    return parameter;
+    return Ranged(Kind::Integer, name, form, preset, lowest, highest);
 }
 
 OperationParameter Byte(const char* name, const char* form, double preset) {
-    OperationParameter parameter(name, form, Kind::Byte, preset);
-    parameter.lowest = 0;
-    parameter.highest = 255;
-    return parameter;
+    return Ranged(Kind::Byte, name, form, preset, 0, 255);
 }
 
 OperationParameter Choice(const char* name, const char* form, double preset,
