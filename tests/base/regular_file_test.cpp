@@ -1,6 +1,7 @@
 #include "base/regular_file.h"
 #include "support/files.h"
 #include "support/non_regular_files.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +20,25 @@ TEST_F(RegularFileTest, ReadsAWholeFile) {
     const std::string bytes = std::string("A\0B\r\n", 5) + std::string(700, 'x');
     test::WriteBytes(folder_ / "a.bin", bytes);
     const Result<std::string> read = ReadFileToString(folder_ / "a.bin", kLimit);
-    ASSERT_TRUE(read) << read.message();
+    ASSERT_OK(read);
     EXPECT_EQ(*read, bytes);
 
     test::WriteBytes(folder_ / "empty.bin", "");
     const Result<std::string> empty = ReadFileToString(folder_ / "empty.bin", kLimit);
-    ASSERT_TRUE(empty) << empty.message();
+    ASSERT_OK(empty);
     EXPECT_EQ(*empty, "");
 }
 
 TEST_F(RegularFileTest, ReadsInChunksToTheEnd) {
     test::WriteBytes(folder_ / "a.bin", std::string(250, 'q'));
     Result<RegularFile> file = RegularFile::Open(folder_ / "a.bin", kLimit);
-    ASSERT_TRUE(file) << file.message();
+    ASSERT_OK(file);
     EXPECT_EQ(file->Size(), 250u);
     std::string joined;
     char chunk[100];
     for (;;) {
         const Result<std::size_t> got = file->Read(chunk, sizeof chunk);
-        ASSERT_TRUE(got) << got.message();
+        ASSERT_OK(got);
         if (*got == 0) {
             break;
         }
@@ -50,7 +51,7 @@ TEST_F(RegularFileTest, ReadsInChunksToTheEnd) {
 TEST_F(RegularFileTest, RefusesAFileBeyondTheLimit) {
     test::WriteBytes(folder_ / "at.bin", std::string(1000, 'a'));
     test::WriteBytes(folder_ / "over.bin", std::string(1001, 'a'));
-    EXPECT_TRUE(ReadFileToString(folder_ / "at.bin", kLimit));
+    EXPECT_OK(ReadFileToString(folder_ / "at.bin", kLimit));
     const Result<std::string> over = ReadFileToString(folder_ / "over.bin", kLimit);
     EXPECT_FALSE(over);
     EXPECT_EQ(over.message(),
@@ -61,7 +62,7 @@ TEST_F(RegularFileTest, RefusesAFileBeyondTheLimit) {
 TEST_F(RegularFileTest, AFileGrowingPastTheLimitIsStopped) {
     test::WriteBytes(folder_ / "grows.bin", std::string(10, 'a'));
     Result<RegularFile> file = RegularFile::Open(folder_ / "grows.bin", kLimit);
-    ASSERT_TRUE(file) << file.message();
+    ASSERT_OK(file);
     test::WriteBytes(folder_ / "grows.bin", std::string(5000, 'b'));
     std::vector<char> chunk(4096);
     Status outcome;
@@ -82,7 +83,7 @@ TEST_F(RegularFileTest, ReadAllRefusesAFileThatChanged) {
     for (const std::size_t later : {std::size_t{5}, std::size_t{50}}) {
         test::WriteBytes(folder_ / "c.bin", std::string(20, 'a'));
         Result<RegularFile> file = RegularFile::Open(folder_ / "c.bin", kLimit);
-        ASSERT_TRUE(file) << file.message();
+        ASSERT_OK(file);
         test::WriteBytes(folder_ / "c.bin", std::string(later, 'b'));
         std::string buffer(20, '\0');
         const Status read = file->ReadAll(buffer.data());
@@ -122,7 +123,7 @@ TEST_F(RegularFileTest, FollowsALinkToAFile) {
     test::WriteBytes(folder_ / "a.bin", "linked");
     std::filesystem::create_symlink(folder_ / "a.bin", folder_ / "link.bin");
     const Result<std::string> read = ReadFileToString(folder_ / "link.bin", kLimit);
-    ASSERT_TRUE(read) << read.message();
+    ASSERT_OK(read);
     EXPECT_EQ(*read, "linked");
 }
 
