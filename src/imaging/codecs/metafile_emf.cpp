@@ -3,8 +3,10 @@
 // font engine.
 
 #include "imaging/codecs/metafile_internal.h"
+#include "imaging/codecs/metafile_records.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -15,79 +17,16 @@ namespace pagemoor::codecs::metafile {
 
 namespace {
 
-raster::Color FromColorRef(const U_COLORREF& c) {
-    return ColorFromRef(c.Red, c.Green, c.Blue);
-}
-
 PointF FromPointL(const U_POINTL& p) {
     return {static_cast<double>(p.x), static_cast<double>(p.y)};
 }
 
-// The records this reader understands; only these are given to the safety check, which knows
-// every one of them.
-bool IsPlayed(std::uint32_t type) {
-    switch (type) {
-    case U_EMR_POLYBEZIER:
-    case U_EMR_POLYGON:
-    case U_EMR_POLYLINE:
-    case U_EMR_POLYBEZIERTO:
-    case U_EMR_POLYLINETO:
-    case U_EMR_POLYPOLYLINE:
-    case U_EMR_POLYPOLYGON:
-    case U_EMR_SETWINDOWEXTEX:
-    case U_EMR_SETWINDOWORGEX:
-    case U_EMR_SETVIEWPORTEXTEX:
-    case U_EMR_SETVIEWPORTORGEX:
-    case U_EMR_SETMAPMODE:
-    case U_EMR_SETBKMODE:
-    case U_EMR_SETPOLYFILLMODE:
-    case U_EMR_SETBKCOLOR:
-    case U_EMR_MOVETOEX:
-    case U_EMR_INTERSECTCLIPRECT:
-    case U_EMR_SCALEVIEWPORTEXTEX:
-    case U_EMR_SCALEWINDOWEXTEX:
-    case U_EMR_SAVEDC:
-    case U_EMR_RESTOREDC:
-    case U_EMR_SETWORLDTRANSFORM:
-    case U_EMR_MODIFYWORLDTRANSFORM:
-    case U_EMR_SELECTOBJECT:
-    case U_EMR_CREATEPEN:
-    case U_EMR_CREATEBRUSHINDIRECT:
-    case U_EMR_DELETEOBJECT:
-    case U_EMR_ELLIPSE:
-    case U_EMR_RECTANGLE:
-    case U_EMR_ROUNDRECT:
-    case U_EMR_ARC:
-    case U_EMR_CHORD:
-    case U_EMR_PIE:
-    case U_EMR_LINETO:
-    case U_EMR_BEGINPATH:
-    case U_EMR_ENDPATH:
-    case U_EMR_CLOSEFIGURE:
-    case U_EMR_FILLPATH:
-    case U_EMR_STROKEANDFILLPATH:
-    case U_EMR_STROKEPATH:
-    case U_EMR_ABORTPATH:
-    case U_EMR_FILLRGN:
-    case U_EMR_BITBLT:
-    case U_EMR_STRETCHBLT:
-    case U_EMR_STRETCHDIBITS:
-    case U_EMR_EXTCREATEPEN:
-    case U_EMR_POLYBEZIER16:
-    case U_EMR_POLYGON16:
-    case U_EMR_POLYLINE16:
-    case U_EMR_POLYBEZIERTO16:
-    case U_EMR_POLYLINETO16:
-    case U_EMR_POLYPOLYLINE16:
-    case U_EMR_POLYPOLYGON16:
-    case U_EMR_CREATEDIBPATTERNBRUSHPT:
-    case U_EMR_CREATEMONOBRUSH:
-    case U_EMR_CREATEPALETTE:
-    case U_EMR_EXTCREATEFONTINDIRECTW:
-        return true;
-    default:
-        return false;
-    }
+// A record's fixed part; the safety check has made sure the record holds it.
+template <typename R>
+R Fixed(const Record& record) {
+    R r;
+    std::memcpy(&r, record.data, sizeof r);
+    return r;
 }
 
 // The stock objects, selected by index with the high bit set.
@@ -128,6 +67,14 @@ bool StockObject(std::uint32_t index, DcState& dc) {
     }
 }
 
+// How the walk through the records ended.
+enum class WalkEnd {
+    EndRecord,  // at the end-of-file record
+    RanOut,     // at the last byte, without an end record
+    Stopped,    // a budget of the player was spent
+    Broken,     // at a record that runs past the end of the file or has no size
+};
+
 class EmfReader {
 public:
     EmfReader(Player& player, const DecodeOptions& options, std::size_t handles)
@@ -135,442 +82,458 @@ public:
         , options_(options)
         , objects_(std::max<std::size_t>(handles, 1)) {}
 
-    void Play(const char* record, std::size_t size, std::uint32_t type);
+    // Plays the records from `offset`, the end of the header record.
+    WalkEnd Play(Bytes bytes, std::size_t offset);
 
 private:
+    using Handler = RecordHandler<EmfReader>;
+    using ShapeCall = void (Player::*)(double, double, double, double);
+    using PointsCall = void (Player::*)(const Polygon&);
+    using FiguresCall = void (Player::*)(const std::vector<Polygon>&);
+
+    // The handlers of the records this reader understands, sorted by type; only these records
+    // are given to the safety check, which knows every one of them.
+    static const std::array<Handler, 57> kHandlers;
+
     template <typename Point>
-    bool Points(const char* record, std::size_t size, std::size_t offset, std::uint64_t count,
-                Polygon& out) {
-        if (offset > size || count > (size - offset) / sizeof(Point) ||
-            !player_.TakePoints(count)) {
-            return false;
-        }
-        out.resize(static_cast<std::size_t>(count));
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            Point p;
-            std::memcpy(&p, record + offset + i * sizeof(Point), sizeof p);
-            out[i] = {static_cast<double>(p.x), static_cast<double>(p.y)};
-        }
-        return true;
-    }
+    bool Points(const Record& record, std::size_t offset, std::uint64_t count, Polygon& out);
     template <typename Point>
-    void Poly(const char* record, std::size_t size, std::uint32_t type, std::uint32_t count,
-              std::size_t offset);
+    void DrawPoints(const Record& record, std::uint32_t count, std::size_t offset, PointsCall draw);
     template <typename Point>
-    void PolyPoly(const char* record, std::size_t size, std::uint32_t type, std::uint32_t polys,
-                  std::uint32_t points, std::size_t countsOffset);
+    void DrawFigures(const Record& record, std::uint32_t figures, std::uint32_t points,
+                     std::size_t countsOffset, FiguresCall draw);
     void Set(std::uint32_t index, const GdiObject& object) {
         if (index < objects_.size()) {
             objects_[index] = object;
         }
     }
     // The DIB a record carries at (offBmi, cbBmi) and (offBits, cbBits), joined.
-    Bytes Dib(const char* record, std::size_t size, std::uint32_t offBmi, std::uint32_t cbBmi,
-              std::uint32_t offBits, std::uint32_t cbBits) {
-        if (cbBmi == 0 || offBmi > size || cbBmi > size - offBmi || offBits > size ||
-            cbBits > size - offBits) {
-            return {};
-        }
-        dib_.assign(record + offBmi, record + offBmi + cbBmi);
-        dib_.insert(dib_.end(), record + offBits, record + offBits + cbBits);
-        return dib_;
-    }
+    Bytes Dib(const Record& record, std::uint32_t offBmi, std::uint32_t cbBmi,
+              std::uint32_t offBits, std::uint32_t cbBits);
     // Draws the DIB of a blit record, its source rectangle of sourceSize stretched over the
     // destination.
-    template <typename Record>
-    void DrawRecordDib(const Record& r, U_POINTL sourceSize, const char* record, std::size_t size) {
-        DrawDib(player_, Dib(record, size, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc),
-                options_, r.Src.x, r.Src.y, sourceSize.x, sourceSize.y, r.Dest.x, r.Dest.y,
-                r.cDest.x, r.cDest.y);
+    template <typename R>
+    void DrawRecordDib(const R& r, U_POINTL sourceSize, const Record& record) {
+        DrawDib(player_, Dib(record, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc), options_,
+                r.Src.x, r.Src.y, sourceSize.x, sourceSize.y, r.Dest.x, r.Dest.y, r.cDest.x,
+                r.cDest.y);
     }
     // A blit without a source bitmap is a pattern fill with the current brush.
-    template <typename Record>
-    void Blit(const Record& r, U_POINTL sourceSize, const char* record, std::size_t size) {
+    template <typename R>
+    void Blit(const R& r, U_POINTL sourceSize, const Record& record) {
         if (r.cbBmiSrc == 0) {
-            player_.PatBlt(r.Dest.x, r.Dest.y, static_cast<double>(r.Dest.x) + r.cDest.x,
-                           static_cast<double>(r.Dest.y) + r.cDest.y, r.dwRop);
+            player_.PatBlt(r.Dest.x, r.Dest.y, r.cDest.x, r.cDest.y, r.dwRop);
             return;
         }
-        DrawRecordDib(r, sourceSize, record, size);
+        DrawRecordDib(r, sourceSize, record);
     }
+    // The brush a record names by its slot or as a stock object; the current one otherwise.
+    raster::Brush BrushAt(std::uint32_t index) const;
+
+    // The record handlers, one per record or per family of records read alike. Poly32 and
+    // PolyPoly32 read records of 32-bit points, Poly16 and PolyPoly16 those of 16-bit points.
+    template <PointsCall Draw>
+    void Poly32(const Record& record);
+    template <PointsCall Draw>
+    void Poly16(const Record& record);
+    template <FiguresCall Draw>
+    void PolyPoly32(const Record& record);
+    template <FiguresCall Draw>
+    void PolyPoly16(const Record& record);
+    template <void (Player::*Set)(double, double)>
+    void Extent(const Record& record);
+    template <void (Player::*Set)(double, double)>
+    void Origin(const Record& record);
+    template <void (Player::*Scale)(double, double, double, double)>
+    void ScaleExtent(const Record& record);
+    template <void (Player::*Go)(PointF)>
+    void Point(const Record& record);
+    template <ShapeCall Shape>
+    void Box(const Record& record);
+    template <Player::ArcKind Kind>
+    void Arc(const Record& record);
+    template <void (Player::*Call)()>
+    void Plain(const Record& record);
+    void SetMapMode(const Record& record);
+    void SetBkMode(const Record& record);
+    void SetPolyFillMode(const Record& record);
+    void SetBkColor(const Record& record);
+    void IntersectClipRect(const Record& record);
+    void RestoreDc(const Record& record);
+    void SetWorldTransform(const Record& record);
+    void ModifyWorldTransform(const Record& record);
+    void SelectObject(const Record& record);
+    void DeleteObject(const Record& record);
+    void CreatePen(const Record& record);
+    void ExtCreatePen(const Record& record);
+    void CreateBrushIndirect(const Record& record);
+    void CreatePatternBrush(const Record& record);
+    void CreateOther(const Record& record);
+    void RoundRect(const Record& record);
+    void FillRgn(const Record& record);
+    void BitBlt(const Record& record);
+    void StretchBlt(const Record& record);
+    void StretchDibits(const Record& record);
 
     Player& player_;
     const DecodeOptions& options_;
     std::vector<GdiObject> objects_;
     std::vector<std::uint8_t> dib_;
+    RecordCopy copy_;
 };
 
-template <typename Point>
-void EmfReader::Poly(const char* record, std::size_t size, std::uint32_t type, std::uint32_t count,
-                     std::size_t offset) {
-    Polygon points;
-    if (!Points<Point>(record, size, offset, count, points)) {
-        return;
+constexpr std::array<EmfReader::Handler, 57> EmfReader::kHandlers{{
+    {U_EMR_POLYBEZIER, &EmfReader::Poly32<&Player::PolyBezier>},
+    {U_EMR_POLYGON, &EmfReader::Poly32<&Player::PolygonShape>},
+    {U_EMR_POLYLINE, &EmfReader::Poly32<&Player::Polyline>},
+    {U_EMR_POLYBEZIERTO, &EmfReader::Poly32<&Player::PolyBezierTo>},
+    {U_EMR_POLYLINETO, &EmfReader::Poly32<&Player::PolylineTo>},
+    {U_EMR_POLYPOLYLINE, &EmfReader::PolyPoly32<&Player::PolyPolyline>},
+    {U_EMR_POLYPOLYGON, &EmfReader::PolyPoly32<&Player::PolyPolygon>},
+    {U_EMR_SETWINDOWEXTEX, &EmfReader::Extent<&Player::SetWindowExtent>},
+    {U_EMR_SETWINDOWORGEX, &EmfReader::Origin<&Player::SetWindowOrigin>},
+    {U_EMR_SETVIEWPORTEXTEX, &EmfReader::Extent<&Player::SetViewportExtent>},
+    {U_EMR_SETVIEWPORTORGEX, &EmfReader::Origin<&Player::SetViewportOrigin>},
+    {U_EMR_SETMAPMODE, &EmfReader::SetMapMode},
+    {U_EMR_SETBKMODE, &EmfReader::SetBkMode},
+    {U_EMR_SETPOLYFILLMODE, &EmfReader::SetPolyFillMode},
+    {U_EMR_SETBKCOLOR, &EmfReader::SetBkColor},
+    {U_EMR_MOVETOEX, &EmfReader::Point<&Player::MoveTo>},
+    {U_EMR_INTERSECTCLIPRECT, &EmfReader::IntersectClipRect},
+    {U_EMR_SCALEVIEWPORTEXTEX, &EmfReader::ScaleExtent<&Player::ScaleViewportExtent>},
+    {U_EMR_SCALEWINDOWEXTEX, &EmfReader::ScaleExtent<&Player::ScaleWindowExtent>},
+    {U_EMR_SAVEDC, &EmfReader::Plain<&Player::SaveDc>},
+    {U_EMR_RESTOREDC, &EmfReader::RestoreDc},
+    {U_EMR_SETWORLDTRANSFORM, &EmfReader::SetWorldTransform},
+    {U_EMR_MODIFYWORLDTRANSFORM, &EmfReader::ModifyWorldTransform},
+    {U_EMR_SELECTOBJECT, &EmfReader::SelectObject},
+    {U_EMR_CREATEPEN, &EmfReader::CreatePen},
+    {U_EMR_CREATEBRUSHINDIRECT, &EmfReader::CreateBrushIndirect},
+    {U_EMR_DELETEOBJECT, &EmfReader::DeleteObject},
+    {U_EMR_ELLIPSE, &EmfReader::Box<&Player::Ellipse>},
+    {U_EMR_RECTANGLE, &EmfReader::Box<&Player::Rectangle>},
+    {U_EMR_ROUNDRECT, &EmfReader::RoundRect},
+    {U_EMR_ARC, &EmfReader::Arc<Player::ArcKind::Arc>},
+    {U_EMR_CHORD, &EmfReader::Arc<Player::ArcKind::Chord>},
+    {U_EMR_PIE, &EmfReader::Arc<Player::ArcKind::Pie>},
+    {U_EMR_CREATEPALETTE, &EmfReader::CreateOther},
+    {U_EMR_LINETO, &EmfReader::Point<&Player::LineTo>},
+    {U_EMR_BEGINPATH, &EmfReader::Plain<&Player::BeginPath>},
+    {U_EMR_ENDPATH, &EmfReader::Plain<&Player::EndPath>},
+    {U_EMR_CLOSEFIGURE, &EmfReader::Plain<&Player::CloseFigure>},
+    {U_EMR_FILLPATH, &EmfReader::Plain<&Player::FillPath>},
+    {U_EMR_STROKEANDFILLPATH, &EmfReader::Plain<&Player::StrokeAndFillPath>},
+    {U_EMR_STROKEPATH, &EmfReader::Plain<&Player::StrokePath>},
+    {U_EMR_ABORTPATH, &EmfReader::Plain<&Player::AbortPath>},
+    {U_EMR_FILLRGN, &EmfReader::FillRgn},
+    {U_EMR_BITBLT, &EmfReader::BitBlt},
+    {U_EMR_STRETCHBLT, &EmfReader::StretchBlt},
+    {U_EMR_STRETCHDIBITS, &EmfReader::StretchDibits},
+    {U_EMR_EXTCREATEFONTINDIRECTW, &EmfReader::CreateOther},
+    {U_EMR_POLYBEZIER16, &EmfReader::Poly16<&Player::PolyBezier>},
+    {U_EMR_POLYGON16, &EmfReader::Poly16<&Player::PolygonShape>},
+    {U_EMR_POLYLINE16, &EmfReader::Poly16<&Player::Polyline>},
+    {U_EMR_POLYBEZIERTO16, &EmfReader::Poly16<&Player::PolyBezierTo>},
+    {U_EMR_POLYLINETO16, &EmfReader::Poly16<&Player::PolylineTo>},
+    {U_EMR_POLYPOLYLINE16, &EmfReader::PolyPoly16<&Player::PolyPolyline>},
+    {U_EMR_POLYPOLYGON16, &EmfReader::PolyPoly16<&Player::PolyPolygon>},
+    {U_EMR_CREATEMONOBRUSH, &EmfReader::CreatePatternBrush},
+    {U_EMR_CREATEDIBPATTERNBRUSHPT, &EmfReader::CreatePatternBrush},
+    {U_EMR_EXTCREATEPEN, &EmfReader::ExtCreatePen},
+}};
+
+WalkEnd EmfReader::Play(Bytes bytes, std::size_t offset) {
+    static_assert(SortedByType(kHandlers));
+    while (offset < bytes.size()) {
+        if (!player_.TakeRecord()) {
+            return WalkEnd::Stopped;
+        }
+        if (bytes.size() - offset < sizeof(U_EMR)) {
+            return WalkEnd::RanOut;  // a few bytes of padding after the last record
+        }
+        U_EMR emr;
+        std::memcpy(&emr, bytes.data() + offset, sizeof emr);
+        if (emr.nSize < sizeof(U_EMR) || emr.nSize % 4 != 0 || emr.nSize > bytes.size() - offset) {
+            return WalkEnd::Broken;
+        }
+        if (emr.iType == U_EMR_EOF) {
+            return WalkEnd::EndRecord;
+        }
+        if (const Handler* handler = FindHandler(kHandlers, emr.iType)) {
+            const Record record{copy_.Take(bytes.data() + offset, emr.nSize), emr.nSize, emr.iType};
+            // A record that contradicts itself (counts or offsets beyond its size) is skipped.
+            if (U_emf_record_safe(record.data)) {
+                (this->*handler->play)(record);
+            }
+        }
+        offset += emr.nSize;
     }
-    switch (type) {
-    case U_EMR_POLYBEZIER:
-    case U_EMR_POLYBEZIER16:
-        player_.PolyBezier(points);
-        break;
-    case U_EMR_POLYGON:
-    case U_EMR_POLYGON16:
-        player_.PolyPolygon({std::move(points)});
-        break;
-    case U_EMR_POLYLINE:
-    case U_EMR_POLYLINE16:
-        player_.Polyline(points);
-        break;
-    case U_EMR_POLYBEZIERTO:
-    case U_EMR_POLYBEZIERTO16:
-        player_.PolyBezierTo(points);
-        break;
-    default:
-        player_.PolylineTo(points);
-        break;
+    return WalkEnd::RanOut;
+}
+
+template <typename Point>
+bool EmfReader::Points(const Record& record, std::size_t offset, std::uint64_t count,
+                       Polygon& out) {
+    if (offset > record.size || count > (record.size - offset) / sizeof(Point) ||
+        !player_.TakePoints(count)) {
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        Point p;
+        std::memcpy(&p, record.data + offset + i * sizeof(Point), sizeof p);
+        out[i] = {static_cast<double>(p.x), static_cast<double>(p.y)};
+    }
+    return true;
+}
+
+template <typename Point>
+void EmfReader::DrawPoints(const Record& record, std::uint32_t count, std::size_t offset,
+                           PointsCall draw) {
+    Polygon points;
+    if (Points<Point>(record, offset, count, points)) {
+        (player_.*draw)(points);
     }
 }
 
 template <typename Point>
-void EmfReader::PolyPoly(const char* record, std::size_t size, std::uint32_t type,
-                         std::uint32_t polys, std::uint32_t points, std::size_t countsOffset) {
-    if (countsOffset > size || polys > (size - countsOffset) / 4) {
+void EmfReader::DrawFigures(const Record& record, std::uint32_t figures, std::uint32_t points,
+                            std::size_t countsOffset, FiguresCall draw) {
+    if (countsOffset > record.size || figures > (record.size - countsOffset) / 4) {
         return;
     }
-    std::size_t offset = countsOffset + std::size_t{polys} * 4;
+    std::size_t offset = countsOffset + std::size_t{figures} * 4;
     std::uint64_t total = 0;
     std::vector<Polygon> shapes;
-    for (std::uint32_t i = 0; i < polys; ++i) {
+    for (std::uint32_t i = 0; i < figures; ++i) {
         std::uint32_t count = 0;
-        std::memcpy(&count, record + countsOffset + std::size_t{i} * 4, 4);
+        std::memcpy(&count, record.data + countsOffset + std::size_t{i} * 4, 4);
         total += count;
         Polygon shape;
-        if (total > points || !Points<Point>(record, size, offset, count, shape)) {
+        if (total > points || !Points<Point>(record, offset, count, shape)) {
             return;
         }
         offset += std::size_t{count} * sizeof(Point);
         shapes.push_back(std::move(shape));
     }
-    if (type == U_EMR_POLYPOLYGON || type == U_EMR_POLYPOLYGON16) {
-        player_.PolyPolygon(shapes);
-    } else {
-        player_.PolyPolyline(shapes);
+    (player_.*draw)(shapes);
+}
+
+Bytes EmfReader::Dib(const Record& record, std::uint32_t offBmi, std::uint32_t cbBmi,
+                     std::uint32_t offBits, std::uint32_t cbBits) {
+    const std::size_t size = record.size;
+    if (cbBmi == 0 || offBmi > size || cbBmi > size - offBmi || offBits > size ||
+        cbBits > size - offBits) {
+        return {};
+    }
+    dib_.assign(record.data + offBmi, record.data + offBmi + cbBmi);
+    dib_.insert(dib_.end(), record.data + offBits, record.data + offBits + cbBits);
+    return dib_;
+}
+
+raster::Brush EmfReader::BrushAt(std::uint32_t index) const {
+    if ((index & U_STOCK_OBJECT) != 0) {
+        DcState stock = player_.Dc();
+        return StockObject(index, stock) ? stock.brush : player_.Dc().brush;
+    }
+    if (index < objects_.size() && objects_[index].kind == GdiObject::Kind::Brush) {
+        return objects_[index].brush;
+    }
+    return player_.Dc().brush;
+}
+
+template <EmfReader::PointsCall Draw>
+void EmfReader::Poly32(const Record& record) {
+    const auto r = Fixed<U_EMRPOLYLINE>(record);
+    DrawPoints<U_POINTL>(record, r.cptl, offsetof(U_EMRPOLYLINE, aptl), Draw);
+}
+
+template <EmfReader::PointsCall Draw>
+void EmfReader::Poly16(const Record& record) {
+    const auto r = Fixed<U_EMRPOLYLINE16>(record);
+    DrawPoints<U_POINT16>(record, r.cpts, offsetof(U_EMRPOLYLINE16, apts), Draw);
+}
+
+template <EmfReader::FiguresCall Draw>
+void EmfReader::PolyPoly32(const Record& record) {
+    const auto r = Fixed<U_EMRPOLYPOLYLINE>(record);
+    DrawFigures<U_POINTL>(record, r.nPolys, r.cptl, offsetof(U_EMRPOLYPOLYLINE, aPolyCounts), Draw);
+}
+
+template <EmfReader::FiguresCall Draw>
+void EmfReader::PolyPoly16(const Record& record) {
+    const auto r = Fixed<U_EMRPOLYPOLYLINE16>(record);
+    DrawFigures<U_POINT16>(record, r.nPolys, r.cpts, offsetof(U_EMRPOLYPOLYLINE16, aPolyCounts),
+                           Draw);
+}
+
+template <void (Player::*Set)(double, double)>
+void EmfReader::Extent(const Record& record) {
+    const auto r = Fixed<U_EMRSETWINDOWEXTEX>(record);
+    (player_.*Set)(r.szlExtent.cx, r.szlExtent.cy);
+}
+
+template <void (Player::*Set)(double, double)>
+void EmfReader::Origin(const Record& record) {
+    const auto r = Fixed<U_EMRSETWINDOWORGEX>(record);
+    (player_.*Set)(r.ptlOrigin.x, r.ptlOrigin.y);
+}
+
+template <void (Player::*Scale)(double, double, double, double)>
+void EmfReader::ScaleExtent(const Record& record) {
+    const auto r = Fixed<U_EMRSCALEVIEWPORTEXTEX>(record);
+    (player_.*Scale)(r.xNum, r.xDenom, r.yNum, r.yDenom);
+}
+
+template <void (Player::*Go)(PointF)>
+void EmfReader::Point(const Record& record) {
+    (player_.*Go)(FromPointL(Fixed<U_EMRMOVETOEX>(record).ptl));
+}
+
+template <EmfReader::ShapeCall Shape>
+void EmfReader::Box(const Record& record) {
+    const U_RECTL b = Fixed<U_EMRELLIPSE>(record).rclBox;
+    (player_.*Shape)(b.left, b.top, b.right, b.bottom);
+}
+
+template <Player::ArcKind Kind>
+void EmfReader::Arc(const Record& record) {
+    const auto r = Fixed<U_EMRARC>(record);
+    const U_RECTL& b = r.rclBox;
+    player_.ArcShape(Kind, b.left, b.top, b.right, b.bottom, FromPointL(r.ptlStart),
+                     FromPointL(r.ptlEnd));
+}
+
+template <void (Player::*Call)()>
+void EmfReader::Plain(const Record&) {
+    (player_.*Call)();
+}
+
+void EmfReader::SetMapMode(const Record& record) {
+    const std::uint32_t mode = Fixed<U_EMRSETMAPMODE>(record).iMode;
+    if (mode >= kMapText && mode <= kMapAnisotropic) {
+        player_.Dc().mapMode = static_cast<int>(mode);
     }
 }
 
-void EmfReader::Play(const char* record, std::size_t size, std::uint32_t type) {
-    DcState& dc = player_.Dc();
-    switch (type) {
-    case U_EMR_POLYBEZIER:
-    case U_EMR_POLYGON:
-    case U_EMR_POLYLINE:
-    case U_EMR_POLYBEZIERTO:
-    case U_EMR_POLYLINETO: {
-        U_EMRPOLYLINE r;
-        std::memcpy(&r, record, sizeof r);
-        Poly<U_POINTL>(record, size, type, r.cptl, offsetof(U_EMRPOLYLINE, aptl));
-        break;
+void EmfReader::SetBkMode(const Record& record) {
+    player_.SetBackgroundMode(Fixed<U_EMRSETBKMODE>(record).iMode);
+}
+
+void EmfReader::SetPolyFillMode(const Record& record) {
+    player_.SetFillMode(Fixed<U_EMRSETPOLYFILLMODE>(record).iMode);
+}
+
+void EmfReader::SetBkColor(const Record& record) {
+    player_.SetBackgroundColor(FromColorRef(Fixed<U_EMRSETBKCOLOR>(record).crColor));
+}
+
+void EmfReader::IntersectClipRect(const Record& record) {
+    const U_RECTL c = Fixed<U_EMRINTERSECTCLIPRECT>(record).rclClip;
+    player_.IntersectClip(c.left, c.top, c.right, c.bottom);
+}
+
+void EmfReader::RestoreDc(const Record& record) {
+    player_.RestoreDc(Fixed<U_EMRRESTOREDC>(record).iRelative);
+}
+
+void EmfReader::SetWorldTransform(const Record& record) {
+    const U_XFORM x = Fixed<U_EMRSETWORLDTRANSFORM>(record).xform;
+    player_.SetWorldTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
+}
+
+void EmfReader::ModifyWorldTransform(const Record& record) {
+    const auto r = Fixed<U_EMRMODIFYWORLDTRANSFORM>(record);
+    const U_XFORM& x = r.xform;
+    player_.ModifyWorldTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy,
+                                 static_cast<int>(r.iMode));
+}
+
+void EmfReader::SelectObject(const Record& record) {
+    const std::uint32_t index = Fixed<U_EMRSELECTOBJECT>(record).ihObject;
+    if ((index & U_STOCK_OBJECT) != 0) {
+        StockObject(index, player_.Dc());
+    } else if (index < objects_.size()) {
+        player_.Select(objects_[index]);
     }
-    case U_EMR_POLYBEZIER16:
-    case U_EMR_POLYGON16:
-    case U_EMR_POLYLINE16:
-    case U_EMR_POLYBEZIERTO16:
-    case U_EMR_POLYLINETO16: {
-        U_EMRPOLYLINE16 r;
-        std::memcpy(&r, record, sizeof r);
-        Poly<U_POINT16>(record, size, type, r.cpts, offsetof(U_EMRPOLYLINE16, apts));
-        break;
+}
+
+void EmfReader::DeleteObject(const Record& record) {
+    Set(Fixed<U_EMRDELETEOBJECT>(record).ihObject, {});
+}
+
+void EmfReader::CreatePen(const Record& record) {
+    const auto r = Fixed<U_EMRCREATEPEN>(record);
+    Set(r.ihPen,
+        {GdiObject::Kind::Pen,
+         PenFromStyle(r.lopn.lopnStyle, r.lopn.lopnWidth.x, FromColorRef(r.lopn.lopnColor)),
+         {}});
+}
+
+void EmfReader::ExtCreatePen(const Record& record) {
+    const auto r = Fixed<U_EMREXTCREATEPEN>(record);
+    PenSpec pen = PenFromStyle(r.elp.elpPenStyle, r.elp.elpWidth, FromColorRef(r.elp.elpColor));
+    pen.null = pen.null || r.elp.elpBrushStyle == U_BS_NULL;
+    Set(r.ihPen, {GdiObject::Kind::Pen, pen, {}});
+}
+
+void EmfReader::CreateBrushIndirect(const Record& record) {
+    const auto r = Fixed<U_EMRCREATEBRUSHINDIRECT>(record);
+    Set(r.ihBrush, {GdiObject::Kind::Brush,
+                    {},
+                    BrushFromStyle(r.lb.lbStyle, FromColorRef(r.lb.lbColor), r.lb.lbHatch)});
+}
+
+void EmfReader::CreatePatternBrush(const Record& record) {
+    Set(Fixed<U_EMRCREATEDIBPATTERNBRUSHPT>(record).ihBrush,
+        {GdiObject::Kind::Brush, {}, BrushFromStyle(3, {}, 0)});
+}
+
+void EmfReader::CreateOther(const Record& record) {
+    // Palettes and fonts start with their handle; the slot is taken but never drawn with.
+    Set(Fixed<U_EMRSELECTOBJECT>(record).ihObject, {GdiObject::Kind::Other, {}, {}});
+}
+
+void EmfReader::RoundRect(const Record& record) {
+    const auto r = Fixed<U_EMRROUNDRECT>(record);
+    const U_RECTL& b = r.rclBox;
+    player_.RoundRect(b.left, b.top, b.right, b.bottom, r.szlCorner.cx, r.szlCorner.cy);
+}
+
+void EmfReader::FillRgn(const Record& record) {
+    // The region's rectangles, each filled with the brush the record names.
+    const raster::Brush brush = BrushAt(Fixed<U_EMRFILLRGN>(record).ihBrush);
+    const std::size_t start = offsetof(U_EMRFILLRGN, RgnData);
+    U_RGNDATAHEADER header;
+    if (start + sizeof header > record.size) {
+        return;
     }
-    case U_EMR_POLYPOLYLINE:
-    case U_EMR_POLYPOLYGON: {
-        U_EMRPOLYPOLYLINE r;
-        std::memcpy(&r, record, sizeof r);
-        PolyPoly<U_POINTL>(record, size, type, r.nPolys, r.cptl,
-                           offsetof(U_EMRPOLYPOLYLINE, aPolyCounts));
-        break;
+    std::memcpy(&header, record.data + start, sizeof header);
+    const std::size_t rects = start + sizeof header;
+    if (header.nCount > (record.size - rects) / sizeof(U_RECTL) ||
+        !player_.TakePoints(std::uint64_t{header.nCount} * 4)) {
+        return;
     }
-    case U_EMR_POLYPOLYLINE16:
-    case U_EMR_POLYPOLYGON16: {
-        U_EMRPOLYPOLYLINE16 r;
-        std::memcpy(&r, record, sizeof r);
-        PolyPoly<U_POINT16>(record, size, type, r.nPolys, r.cpts,
-                            offsetof(U_EMRPOLYPOLYLINE16, aPolyCounts));
-        break;
+    for (std::uint32_t i = 0; i < header.nCount && player_.Going(); ++i) {
+        U_RECTL rect;
+        std::memcpy(&rect, record.data + rects + std::size_t{i} * sizeof rect, sizeof rect);
+        player_.FillLogicalRect(rect.left, rect.top, rect.right, rect.bottom, brush);
     }
-    case U_EMR_SETWINDOWEXTEX:
-    case U_EMR_SETVIEWPORTEXTEX: {
-        U_EMRSETWINDOWEXTEX r;
-        std::memcpy(&r, record, sizeof r);
-        if (r.szlExtent.cx == 0 || r.szlExtent.cy == 0) {
-            break;
-        }
-        if (type == U_EMR_SETWINDOWEXTEX) {
-            dc.windowExtX = r.szlExtent.cx;
-            dc.windowExtY = r.szlExtent.cy;
-        } else {
-            dc.viewportExtX = r.szlExtent.cx;
-            dc.viewportExtY = r.szlExtent.cy;
-        }
-        break;
-    }
-    case U_EMR_SETWINDOWORGEX:
-    case U_EMR_SETVIEWPORTORGEX: {
-        U_EMRSETWINDOWORGEX r;
-        std::memcpy(&r, record, sizeof r);
-        if (type == U_EMR_SETWINDOWORGEX) {
-            dc.windowOrgX = r.ptlOrigin.x;
-            dc.windowOrgY = r.ptlOrigin.y;
-        } else {
-            dc.viewportOrgX = r.ptlOrigin.x;
-            dc.viewportOrgY = r.ptlOrigin.y;
-        }
-        break;
-    }
-    case U_EMR_SCALEVIEWPORTEXTEX:
-    case U_EMR_SCALEWINDOWEXTEX: {
-        U_EMRSCALEVIEWPORTEXTEX r;
-        std::memcpy(&r, record, sizeof r);
-        if (r.xNum == 0 || r.xDenom == 0 || r.yNum == 0 || r.yDenom == 0) {
-            break;
-        }
-        double& x = type == U_EMR_SCALEWINDOWEXTEX ? dc.windowExtX : dc.viewportExtX;
-        double& y = type == U_EMR_SCALEWINDOWEXTEX ? dc.windowExtY : dc.viewportExtY;
-        x = x * r.xNum / r.xDenom;
-        y = y * r.yNum / r.yDenom;
-        break;
-    }
-    case U_EMR_SETMAPMODE: {
-        U_EMRSETMAPMODE r;
-        std::memcpy(&r, record, sizeof r);
-        if (r.iMode >= kMapText && r.iMode <= kMapAnisotropic) {
-            dc.mapMode = static_cast<int>(r.iMode);
-        }
-        break;
-    }
-    case U_EMR_SETBKMODE:
-    case U_EMR_SETPOLYFILLMODE: {
-        U_EMRSETMAPMODE r;
-        std::memcpy(&r, record, sizeof r);
-        if (type == U_EMR_SETBKMODE) {
-            dc.background.opaque = r.iMode == 2;
-        } else {
-            dc.fillRule = r.iMode == 2 ? raster::FillRule::Winding : raster::FillRule::Alternate;
-        }
-        break;
-    }
-    case U_EMR_SETBKCOLOR: {
-        U_EMRSETBKCOLOR r;
-        std::memcpy(&r, record, sizeof r);
-        dc.background.color = FromColorRef(r.crColor);
-        break;
-    }
-    case U_EMR_MOVETOEX:
-    case U_EMR_LINETO: {
-        U_EMRMOVETOEX r;
-        std::memcpy(&r, record, sizeof r);
-        if (type == U_EMR_MOVETOEX) {
-            player_.MoveTo(FromPointL(r.ptl));
-        } else {
-            player_.LineTo(FromPointL(r.ptl));
-        }
-        break;
-    }
-    case U_EMR_INTERSECTCLIPRECT: {
-        U_EMRINTERSECTCLIPRECT r;
-        std::memcpy(&r, record, sizeof r);
-        player_.IntersectClip(r.rclClip.left, r.rclClip.top, r.rclClip.right, r.rclClip.bottom);
-        break;
-    }
-    case U_EMR_SAVEDC:
-        player_.SaveDc();
-        break;
-    case U_EMR_RESTOREDC: {
-        U_EMRRESTOREDC r;
-        std::memcpy(&r, record, sizeof r);
-        player_.RestoreDc(r.iRelative);
-        break;
-    }
-    case U_EMR_SETWORLDTRANSFORM: {
-        U_EMRSETWORLDTRANSFORM r;
-        std::memcpy(&r, record, sizeof r);
-        const U_XFORM& x = r.xform;
-        player_.SetWorldTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
-        break;
-    }
-    case U_EMR_MODIFYWORLDTRANSFORM: {
-        U_EMRMODIFYWORLDTRANSFORM r;
-        std::memcpy(&r, record, sizeof r);
-        const U_XFORM& x = r.xform;
-        player_.ModifyWorldTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy,
-                                     static_cast<int>(r.iMode));
-        break;
-    }
-    case U_EMR_SELECTOBJECT: {
-        U_EMRSELECTOBJECT r;
-        std::memcpy(&r, record, sizeof r);
-        if ((r.ihObject & U_STOCK_OBJECT) != 0) {
-            StockObject(r.ihObject, dc);
-        } else if (r.ihObject < objects_.size()) {
-            const GdiObject& object = objects_[r.ihObject];
-            if (object.kind == GdiObject::Kind::Pen) {
-                dc.pen = object.pen;
-            } else if (object.kind == GdiObject::Kind::Brush) {
-                dc.brush = object.brush;
-            }
-        }
-        break;
-    }
-    case U_EMR_DELETEOBJECT: {
-        U_EMRSELECTOBJECT r;
-        std::memcpy(&r, record, sizeof r);
-        Set(r.ihObject, {});
-        break;
-    }
-    case U_EMR_CREATEPEN: {
-        U_EMRCREATEPEN r;
-        std::memcpy(&r, record, sizeof r);
-        Set(r.ihPen,
-            {GdiObject::Kind::Pen,
-             PenFromStyle(r.lopn.lopnStyle, r.lopn.lopnWidth.x, FromColorRef(r.lopn.lopnColor)),
-             {}});
-        break;
-    }
-    case U_EMR_EXTCREATEPEN: {
-        U_EMREXTCREATEPEN r;
-        std::memcpy(&r, record, sizeof r);
-        PenSpec pen = PenFromStyle(r.elp.elpPenStyle, r.elp.elpWidth, FromColorRef(r.elp.elpColor));
-        pen.null = pen.null || r.elp.elpBrushStyle == U_BS_NULL;
-        Set(r.ihPen, {GdiObject::Kind::Pen, pen, {}});
-        break;
-    }
-    case U_EMR_CREATEBRUSHINDIRECT: {
-        U_EMRCREATEBRUSHINDIRECT r;
-        std::memcpy(&r, record, sizeof r);
-        Set(r.ihBrush, {GdiObject::Kind::Brush,
-                        {},
-                        BrushFromStyle(r.lb.lbStyle, FromColorRef(r.lb.lbColor), r.lb.lbHatch)});
-        break;
-    }
-    case U_EMR_CREATEDIBPATTERNBRUSHPT:
-    case U_EMR_CREATEMONOBRUSH: {
-        U_EMRCREATEDIBPATTERNBRUSHPT r;
-        std::memcpy(&r, record, sizeof r);
-        Set(r.ihBrush, {GdiObject::Kind::Brush, {}, BrushFromStyle(3, {}, 0)});
-        break;
-    }
-    case U_EMR_CREATEPALETTE:
-    case U_EMR_EXTCREATEFONTINDIRECTW: {
-        // Both start with their handle; the slot is taken but never drawn with.
-        U_EMRSELECTOBJECT r;
-        std::memcpy(&r, record, sizeof r);
-        Set(r.ihObject, {GdiObject::Kind::Other, {}, {}});
-        break;
-    }
-    case U_EMR_RECTANGLE:
-    case U_EMR_ELLIPSE: {
-        U_EMRELLIPSE r;
-        std::memcpy(&r, record, sizeof r);
-        const U_RECTL& b = r.rclBox;
-        if (type == U_EMR_RECTANGLE) {
-            player_.Rectangle(b.left, b.top, b.right, b.bottom);
-        } else {
-            player_.Ellipse(b.left, b.top, b.right, b.bottom);
-        }
-        break;
-    }
-    case U_EMR_ROUNDRECT: {
-        U_EMRROUNDRECT r;
-        std::memcpy(&r, record, sizeof r);
-        const U_RECTL& b = r.rclBox;
-        player_.RoundRect(b.left, b.top, b.right, b.bottom, r.szlCorner.cx, r.szlCorner.cy);
-        break;
-    }
-    case U_EMR_ARC:
-    case U_EMR_CHORD:
-    case U_EMR_PIE: {
-        U_EMRARC r;
-        std::memcpy(&r, record, sizeof r);
-        const U_RECTL& b = r.rclBox;
-        const auto kind = type == U_EMR_ARC     ? Player::ArcKind::Arc
-                          : type == U_EMR_CHORD ? Player::ArcKind::Chord
-                                                : Player::ArcKind::Pie;
-        player_.ArcShape(kind, b.left, b.top, b.right, b.bottom, FromPointL(r.ptlStart),
-                         FromPointL(r.ptlEnd));
-        break;
-    }
-    case U_EMR_BEGINPATH:
-        player_.BeginPath();
-        break;
-    case U_EMR_ENDPATH:
-        player_.EndPath();
-        break;
-    case U_EMR_CLOSEFIGURE:
-        player_.CloseFigure();
-        break;
-    case U_EMR_ABORTPATH:
-        player_.AbortPath();
-        break;
-    case U_EMR_FILLPATH:
-        player_.FillPath();
-        break;
-    case U_EMR_STROKEPATH:
-        player_.StrokePath();
-        break;
-    case U_EMR_STROKEANDFILLPATH:
-        player_.StrokeAndFillPath();
-        break;
-    case U_EMR_FILLRGN: {
-        // The region's rectangles, each filled with the brush the record names.
-        U_EMRFILLRGN r;
-        std::memcpy(&r, record, sizeof r);
-        raster::Brush brush = dc.brush;
-        if ((r.ihBrush & U_STOCK_OBJECT) != 0) {
-            DcState stock = dc;
-            if (StockObject(r.ihBrush, stock)) {
-                brush = stock.brush;
-            }
-        } else if (r.ihBrush < objects_.size() &&
-                   objects_[r.ihBrush].kind == GdiObject::Kind::Brush) {
-            brush = objects_[r.ihBrush].brush;
-        }
-        const std::size_t start = offsetof(U_EMRFILLRGN, RgnData);
-        U_RGNDATAHEADER header;
-        if (start + sizeof header > size) {
-            break;
-        }
-        std::memcpy(&header, record + start, sizeof header);
-        const std::size_t rects = start + sizeof header;
-        if (header.nCount > (size - rects) / sizeof(U_RECTL) ||
-            !player_.TakePoints(std::uint64_t{header.nCount} * 4)) {
-            break;
-        }
-        for (std::uint32_t i = 0; i < header.nCount && player_.Going(); ++i) {
-            U_RECTL rect;
-            std::memcpy(&rect, record + rects + std::size_t{i} * sizeof rect, sizeof rect);
-            player_.FillLogicalRect(rect.left, rect.top, rect.right, rect.bottom, brush);
-        }
-        break;
-    }
-    case U_EMR_BITBLT: {
-        U_EMRBITBLT r;
-        std::memcpy(&r, record, sizeof r);
-        Blit(r, r.cDest, record, size);
-        break;
-    }
-    case U_EMR_STRETCHBLT: {
-        U_EMRSTRETCHBLT r;
-        std::memcpy(&r, record, sizeof r);
-        Blit(r, r.cSrc, record, size);
-        break;
-    }
-    case U_EMR_STRETCHDIBITS: {
-        U_EMRSTRETCHDIBITS r;
-        std::memcpy(&r, record, sizeof r);
-        DrawRecordDib(r, r.cSrc, record, size);
-        break;
-    }
-    default:
-        break;
-    }
+}
+
+void EmfReader::BitBlt(const Record& record) {
+    const auto r = Fixed<U_EMRBITBLT>(record);
+    Blit(r, r.cDest, record);
+}
+
+void EmfReader::StretchBlt(const Record& record) {
+    const auto r = Fixed<U_EMRSTRETCHBLT>(record);
+    Blit(r, r.cSrc, record);
+}
+
+void EmfReader::StretchDibits(const Record& record) {
+    const auto r = Fixed<U_EMRSTRETCHDIBITS>(record);
+    DrawRecordDib(r, r.cSrc, record);
 }
 
 // What the header record of an enhanced metafile says: the page and how the reference device
@@ -644,35 +607,12 @@ bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     Player player(image, PlayerLimits::For(options.limits));
     player.UseEnhancedMapping(h.originX, h.originY, h.pixelsPerMmX, h.pixelsPerMmY);
     EmfReader reader(player, options, h.header.nHandles);
-
-    RecordCopy copy;
-    std::size_t offset = h.header.emr.nSize;
-    bool endRecord = false;
-    while (offset < bytes.size() && player.TakeRecord()) {
-        if (bytes.size() - offset < sizeof(U_EMR)) {
-            offset = bytes.size();
-            break;  // a few bytes of padding after the last record
-        }
-        U_EMR emr;
-        std::memcpy(&emr, bytes.data() + offset, sizeof emr);
-        if (emr.nSize < sizeof(U_EMR) || emr.nSize % 4 != 0 || emr.nSize > bytes.size() - offset) {
-            image.Destroy();
-            return image.Fail("a record of the enhanced metafile runs past its end or has no size");
-        }
-        if (emr.iType == U_EMR_EOF) {
-            endRecord = true;
-            break;
-        }
-        if (IsPlayed(emr.iType)) {
-            const char* record = copy.Take(bytes.data() + offset, emr.nSize);
-            // A record that contradicts itself (counts or offsets beyond its size) is skipped.
-            if (U_emf_record_safe(record)) {
-                reader.Play(record, emr.nSize, emr.iType);
-            }
-        }
-        offset += emr.nSize;
+    const WalkEnd end = reader.Play(bytes, h.header.emr.nSize);
+    if (end == WalkEnd::Broken) {
+        image.Destroy();
+        return image.Fail("a record of the enhanced metafile runs past its end or has no size");
     }
-    return CheckNotCutShort(!endRecord && offset >= bytes.size(), h.header.nBytes, bytes.size(),
+    return CheckNotCutShort(end == WalkEnd::RanOut, h.header.nBytes, bytes.size(),
                             "enhanced metafile", image);
 }
 

@@ -179,6 +179,72 @@ raster::Pen Player::DevicePen() const {
     return raster::Pen{dc_.pen.null, dc_.pen.color, PenPixels(dc_.pen)};
 }
 
+void Player::SetWindowOrigin(double x, double y) {
+    dc_.windowOrgX = x;
+    dc_.windowOrgY = y;
+}
+
+void Player::SetViewportOrigin(double x, double y) {
+    dc_.viewportOrgX = x;
+    dc_.viewportOrgY = y;
+}
+
+void Player::OffsetWindowOrigin(double dx, double dy) {
+    dc_.windowOrgX += dx;
+    dc_.windowOrgY += dy;
+}
+
+void Player::OffsetViewportOrigin(double dx, double dy) {
+    dc_.viewportOrgX += dx;
+    dc_.viewportOrgY += dy;
+}
+
+void Player::SetWindowExtent(double x, double y) {
+    if (x != 0 && y != 0) {
+        dc_.windowExtX = x;
+        dc_.windowExtY = y;
+    }
+}
+
+void Player::SetViewportExtent(double x, double y) {
+    if (x != 0 && y != 0) {
+        dc_.viewportExtX = x;
+        dc_.viewportExtY = y;
+    }
+}
+
+void Player::ScaleExtent(double& x, double& y, double xNum, double xDenom, double yNum,
+                         double yDenom) {
+    if (xNum != 0 && xDenom != 0 && yNum != 0 && yDenom != 0) {
+        x = x * xNum / xDenom;
+        y = y * yNum / yDenom;
+    }
+}
+
+void Player::ScaleWindowExtent(double xNum, double xDenom, double yNum, double yDenom) {
+    ScaleExtent(dc_.windowExtX, dc_.windowExtY, xNum, xDenom, yNum, yDenom);
+}
+
+void Player::ScaleViewportExtent(double xNum, double xDenom, double yNum, double yDenom) {
+    ScaleExtent(dc_.viewportExtX, dc_.viewportExtY, xNum, xDenom, yNum, yDenom);
+}
+
+void Player::SetBackgroundMode(std::uint32_t mode) {
+    dc_.background.opaque = mode == 2;
+}
+
+void Player::SetFillMode(std::uint32_t mode) {
+    dc_.fillRule = mode == 2 ? raster::FillRule::Winding : raster::FillRule::Alternate;
+}
+
+void Player::Select(const GdiObject& object) {
+    if (object.kind == GdiObject::Kind::Pen) {
+        dc_.pen = object.pen;
+    } else if (object.kind == GdiObject::Kind::Brush) {
+        dc_.brush = object.brush;
+    }
+}
+
 void Player::SaveDc() {
     if (saved_.size() < limits_.maxSavedStates) {
         saved_.push_back(dc_);
@@ -398,6 +464,10 @@ void Player::PolyBezierTo(const Polygon& points) {
     }
 }
 
+void Player::PolygonShape(const Polygon& points) {
+    PolyPolygon({points});
+}
+
 void Player::PolyPolygon(const std::vector<Polygon>& polygons) {
     std::vector<Polygon> device;
     for (const Polygon& polygon : polygons) {
@@ -547,7 +617,9 @@ void Player::InvertLogicalRect(double left, double top, double right, double bot
                     toInt(std::max(a.y, b.y))});
 }
 
-void Player::PatBlt(double left, double top, double right, double bottom, std::uint32_t rop) {
+void Player::PatBlt(double left, double top, double width, double height, std::uint32_t rop) {
+    const double right = left + width;
+    const double bottom = top + height;
     switch (rop) {
     case 0x00F00021:  // PATCOPY
         FillLogicalRect(left, top, right, bottom, dc_.brush);

@@ -102,6 +102,23 @@ public:
     double PenPixels(const PenSpec& pen) const;
     bool Mirrored() const;
 
+    // The window and viewport as records set them. An extent with a zero side, or a scale by a
+    // zero numerator or denominator, changes nothing: it would collapse the mapping.
+    void SetWindowOrigin(double x, double y);
+    void SetViewportOrigin(double x, double y);
+    void OffsetWindowOrigin(double dx, double dy);
+    void OffsetViewportOrigin(double dx, double dy);
+    void SetWindowExtent(double x, double y);
+    void SetViewportExtent(double x, double y);
+    void ScaleWindowExtent(double xNum, double xDenom, double yNum, double yDenom);
+    void ScaleViewportExtent(double xNum, double xDenom, double yNum, double yDenom);
+    // Background and fill modes as both formats number them: 2 is opaque, and winding.
+    void SetBackgroundMode(std::uint32_t mode);
+    void SetFillMode(std::uint32_t mode);
+    void SetBackgroundColor(raster::Color color) { dc_.background.color = color; }
+    // Selects the pen or brush a slot of the object table holds; other objects change nothing.
+    void Select(const GdiObject& object);
+
     void SaveDc();
     // n < 0: that many states back; n > 0: the n-th saved state. Out of range: nothing.
     void RestoreDc(int n);
@@ -120,6 +137,8 @@ public:
     // Bézier curves: p0 then triples of control, control, end.
     void PolyBezier(const Polygon& points);
     void PolyBezierTo(const Polygon& points);
+    // One closed polygon, filled and outlined.
+    void PolygonShape(const Polygon& points);
     void PolyPolygon(const std::vector<Polygon>& polygons);
     void PolyPolyline(const std::vector<Polygon>& lines);
     void Rectangle(double left, double top, double right, double bottom);
@@ -133,9 +152,9 @@ public:
     void FillLogicalRect(double left, double top, double right, double bottom,
                          const raster::Brush& brush);
     void InvertLogicalRect(double left, double top, double right, double bottom);
-    // A raster operation without a source bitmap: the brush, black, white or inverting; other
-    // operations draw nothing.
-    void PatBlt(double left, double top, double right, double bottom, std::uint32_t rop);
+    // A raster operation without a source bitmap on the rectangle at (left, top) of the given
+    // size: the brush, black, white or inverting; other operations draw nothing.
+    void PatBlt(double left, double top, double width, double height, std::uint32_t rop);
     // A decoded bitmap, source rectangle from its top, into the logical destination rectangle.
     void StretchBitmap(const CxImage& bitmap, double sx, double sy, double sw, double sh,
                        double left, double top, double width, double height);
@@ -166,6 +185,8 @@ private:
     // excluded, or nothing when the world transform turns it (handled as a polygon instead).
     bool DeviceBox(double left, double top, double right, double bottom, double box[4]);
     Figure& OpenFigure();
+    static void ScaleExtent(double& x, double& y, double xNum, double xDenom, double yNum,
+                            double yDenom);
     // Bézier curves in device coordinates (p0 then triples) as a polyline; false when the
     // points budget runs out.
     bool Flatten(const Polygon& device, Polygon& flat);

@@ -408,8 +408,7 @@ void WmfReader::Play(const char* record, std::size_t size, int type) {
     case U_WMR_PATBLT: {
         uint32_t rop = 0;
         if (U_WMRPATBLT_get(record, &a, &b, &rop)) {
-            player_.PatBlt(a.x, a.y, static_cast<double>(a.x) + b.x, static_cast<double>(a.y) + b.y,
-                           rop);
+            player_.PatBlt(a.x, a.y, b.x, b.y, rop);
         }
         break;
     }
@@ -427,8 +426,7 @@ void WmfReader::Play(const char* record, std::size_t size, int type) {
         uint32_t rop = 0;
         const char* dib = nullptr;
         if (U_WMRDIBSTRETCHBLT_get(record, &a, &b, &c, &d, &rop, &dib) && dib == nullptr) {
-            player_.PatBlt(a.x, a.y, static_cast<double>(a.x) + b.x, static_cast<double>(a.y) + b.y,
-                           rop);
+            player_.PatBlt(a.x, a.y, b.x, b.y, rop);
         } else if (dib != nullptr) {
             DrawDib(player_, DibIn(record, size, dib), options_, c.x, c.y, d.x, d.y, a.x, a.y, b.x,
                     b.y);
@@ -440,8 +438,7 @@ void WmfReader::Play(const char* record, std::size_t size, int type) {
         const char* dib = nullptr;
         if (U_WMRDIBBITBLT_get(record, &a, &b, &c, &rop, &dib) && dib == nullptr) {
             // Without a bitmap the record is a pattern fill.
-            player_.PatBlt(a.x, a.y, static_cast<double>(a.x) + b.x, static_cast<double>(a.y) + b.y,
-                           rop);
+            player_.PatBlt(a.x, a.y, b.x, b.y, rop);
         } else if (dib != nullptr) {
             DrawDib(player_, DibIn(record, size, dib), options_, c.x, c.y, b.x, b.y, a.x, a.y, b.x,
                     b.y);
