@@ -2,8 +2,10 @@
 // Text records are skipped: the kit has no font engine.
 
 #include "imaging/codecs/metafile_internal.h"
+#include "imaging/codecs/metafile_records.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -25,10 +27,6 @@ PointF FromPoint16(const U_POINT16& p) {
     return {static_cast<double>(p.x), static_cast<double>(p.y)};
 }
 
-raster::Color FromColorRef(const U_COLORREF& c) {
-    return ColorFromRef(c.Red, c.Green, c.Blue);
-}
-
 // Walks the records after the header: each is checked by libUEMF against the end of the file
 // and handed over as an aligned copy; the walk ends at the end-of-file record or the last byte.
 class RecordWalker {
@@ -39,21 +37,22 @@ public:
 
     // False at the end; Broken() then tells whether a record that does not fit ended it. A few
     // bytes too short for any record are padding, not a broken record.
-    bool Next(const char*& record, std::size_t& size, int& type) {
+    bool Next(Record& record) {
         if (bytes_.size() - offset_ < 6) {
             return false;
         }
         const char* start = reinterpret_cast<const char*>(bytes_.data()) + offset_;
         const char* limit = reinterpret_cast<const char*>(bytes_.data()) + bytes_.size();
-        size = U_WMRRECSAFE_get(start, limit);
+        const std::size_t size = U_WMRRECSAFE_get(start, limit);
         if (size < 6 || size > bytes_.size() - offset_) {
             broken_ = true;
             return false;
         }
-        record = copy_.Take(bytes_.data() + offset_, size);
-        type = static_cast<std::uint8_t>(record[4]);
+        record.data = copy_.Take(bytes_.data() + offset_, size);
+        record.size = size;
+        record.type = static_cast<std::uint8_t>(record.data[4]);
         offset_ += size;
-        if (type == U_WMR_EOF) {
+        if (record.type == U_WMR_EOF) {
             endRecord_ = true;
             return false;
         }
@@ -71,7 +70,7 @@ private:
     bool endRecord_ = false;
 };
 
-bool IsDrawing(int type) {
+bool IsDrawing(std::uint32_t type) {
     switch (type) {
     case U_WMR_LINETO:
     case U_WMR_ARC:
@@ -138,14 +137,28 @@ public:
         , options_(options)
         , objects_(objects) {}
 
-    void Play(const char* record, std::size_t size, int type);
+    // Plays the records the walker hands over until it ends or a budget of the player is spent.
+    void Play(RecordWalker& walker);
 
 private:
+    using Handler = RecordHandler<WmfReader>;
+    using ModeGet = int (*)(const char*, std::uint16_t*);
+    using PointGet = int (*)(const char*, U_POINT16*);
+    using ScaleGet = int (*)(const char*, U_POINT16*, U_POINT16*);
+    using RectGet = int (*)(const char*, U_RECT16*);
+    using ArcGet = int (*)(const char*, U_POINT16*, U_POINT16*, U_RECT16*);
+    using PolyGet = int (*)(const char*, std::uint16_t*, const char**);
+    using ShapeCall = void (Player::*)(double, double, double, double);
+    using PointsCall = void (Player::*)(const Polygon&);
+
+    // The handlers of the records this reader plays, sorted by type; text, regions, palettes,
+    // escapes and the rest have none and draw nothing.
+    static const std::array<Handler, 42> kHandlers;
+
     // The point array of a record, when it fits inside the record.
-    bool Points(const char* record, std::size_t size, const char* data, std::size_t count,
-                Polygon& out) {
-        const auto offset = static_cast<std::size_t>(data - record);
-        if (data < record || offset > size || count > (size - offset) / 4 ||
+    bool Points(const Record& record, const char* data, std::size_t count, Polygon& out) {
+        const auto offset = static_cast<std::size_t>(data - record.data);
+        if (data < record.data || offset > record.size || count > (record.size - offset) / 4 ||
             !player_.TakePoints(count)) {
             return false;
         }
@@ -155,308 +168,335 @@ private:
         }
         return true;
     }
-    Bytes DibIn(const char* record, std::size_t size, const char* dib) const {
-        if (dib == nullptr || dib < record || dib >= record + size) {
+    static Bytes DibIn(const Record& record, const char* dib) {
+        const char* end = record.data + record.size;
+        if (dib == nullptr || dib < record.data || dib >= end) {
             return {};
         }
-        return {reinterpret_cast<const std::uint8_t*>(dib),
-                static_cast<std::size_t>(record + size - dib)};
+        return {reinterpret_cast<const std::uint8_t*>(dib), static_cast<std::size_t>(end - dib)};
     }
+
+    // The record handlers, one per record or per family of records read alike: a family's
+    // records differ only in libUEMF's getter and the player call. Pair reads the one point of
+    // an origin, extent or offset; Box the rectangle of a clip or a shape.
+    template <ModeGet Get, void (Player::*Set)(std::uint32_t)>
+    void Mode(const Record& record);
+    template <PointGet Get, void (Player::*Set)(double, double)>
+    void Pair(const Record& record);
+    template <ScaleGet Get, void (Player::*Scale)(double, double, double, double)>
+    void ScaleExtent(const Record& record);
+    template <PointGet Get, void (Player::*Go)(PointF)>
+    void Point(const Record& record);
+    template <RectGet Get, ShapeCall Shape>
+    void Box(const Record& record);
+    template <ArcGet Get, Player::ArcKind Kind>
+    void Arc(const Record& record);
+    template <PolyGet Get, PointsCall Draw>
+    void Poly(const Record& record);
+    void SetBkColor(const Record& record);
+    void SetMapMode(const Record& record);
+    void SaveDc(const Record& record);
+    void RestoreDc(const Record& record);
+    void RoundRect(const Record& record);
+    void PolyPolygon(const Record& record);
+    void CreatePenIndirect(const Record& record);
+    void CreateBrushIndirect(const Record& record);
+    void CreatePatternBrush(const Record& record);
+    void CreateOther(const Record& record);
+    void SelectObject(const Record& record);
+    void DeleteObject(const Record& record);
+    void PatBlt(const Record& record);
+    void StretchDib(const Record& record);
+    void DibStretchBlt(const Record& record);
+    void DibBitBlt(const Record& record);
+    void SetDibToDev(const Record& record);
 
     Player& player_;
     const DecodeOptions& options_;
     ObjectTable objects_;
 };
 
-void WmfReader::Play(const char* record, std::size_t size, int type) {
-    DcState& dc = player_.Dc();
-    U_POINT16 a{}, b{}, c{}, d{};
+constexpr std::array<WmfReader::Handler, 42> WmfReader::kHandlers{{
+    {U_WMR_SETBKCOLOR, &WmfReader::SetBkColor},
+    {U_WMR_SETBKMODE, &WmfReader::Mode<U_WMRSETBKMODE_get, &Player::SetBackgroundMode>},
+    {U_WMR_SETMAPMODE, &WmfReader::SetMapMode},
+    {U_WMR_SETPOLYFILLMODE, &WmfReader::Mode<U_WMRSETPOLYFILLMODE_get, &Player::SetFillMode>},
+    {U_WMR_SETWINDOWORG, &WmfReader::Pair<U_WMRSETWINDOWORG_get, &Player::SetWindowOrigin>},
+    {U_WMR_SETWINDOWEXT, &WmfReader::Pair<U_WMRSETWINDOWEXT_get, &Player::SetWindowExtent>},
+    {U_WMR_SETVIEWPORTORG, &WmfReader::Pair<U_WMRSETVIEWPORTORG_get, &Player::SetViewportOrigin>},
+    {U_WMR_SETVIEWPORTEXT, &WmfReader::Pair<U_WMRSETVIEWPORTEXT_get, &Player::SetViewportExtent>},
+    {U_WMR_OFFSETWINDOWORG,
+     &WmfReader::Pair<U_WMROFFSETWINDOWORG_get, &Player::OffsetWindowOrigin>},
+    {U_WMR_SCALEWINDOWEXT,
+     &WmfReader::ScaleExtent<U_WMRSCALEWINDOWEXT_get, &Player::ScaleWindowExtent>},
+    {U_WMR_OFFSETVIEWPORTORG,
+     &WmfReader::Pair<U_WMROFFSETVIEWPORTORG_get, &Player::OffsetViewportOrigin>},
+    {U_WMR_SCALEVIEWPORTEXT,
+     &WmfReader::ScaleExtent<U_WMRSCALEVIEWPORTEXT_get, &Player::ScaleViewportExtent>},
+    {U_WMR_LINETO, &WmfReader::Point<U_WMRLINETO_get, &Player::LineTo>},
+    {U_WMR_MOVETO, &WmfReader::Point<U_WMRMOVETO_get, &Player::MoveTo>},
+    {U_WMR_INTERSECTCLIPRECT, &WmfReader::Box<U_WMRINTERSECTCLIPRECT_get, &Player::IntersectClip>},
+    {U_WMR_ARC, &WmfReader::Arc<U_WMRARC_get, Player::ArcKind::Arc>},
+    {U_WMR_ELLIPSE, &WmfReader::Box<U_WMRELLIPSE_get, &Player::Ellipse>},
+    {U_WMR_PIE, &WmfReader::Arc<U_WMRPIE_get, Player::ArcKind::Pie>},
+    {U_WMR_RECTANGLE, &WmfReader::Box<U_WMRRECTANGLE_get, &Player::Rectangle>},
+    {U_WMR_ROUNDRECT, &WmfReader::RoundRect},
+    {U_WMR_PATBLT, &WmfReader::PatBlt},
+    {U_WMR_SAVEDC, &WmfReader::SaveDc},
+    {U_WMR_POLYGON, &WmfReader::Poly<U_WMRPOLYGON_get, &Player::PolygonShape>},
+    {U_WMR_POLYLINE, &WmfReader::Poly<U_WMRPOLYLINE_get, &Player::Polyline>},
+    {U_WMR_RESTOREDC, &WmfReader::RestoreDc},
+    {U_WMR_SELECTOBJECT, &WmfReader::SelectObject},
+    {U_WMR_CHORD, &WmfReader::Arc<U_WMRCHORD_get, Player::ArcKind::Chord>},
+    {U_WMR_SETDIBTODEV, &WmfReader::SetDibToDev},
+    {U_WMR_POLYPOLYGON, &WmfReader::PolyPolygon},
+    {U_WMR_DIBBITBLT, &WmfReader::DibBitBlt},
+    {U_WMR_DIBSTRETCHBLT, &WmfReader::DibStretchBlt},
+    {U_WMR_DIBCREATEPATTERNBRUSH, &WmfReader::CreatePatternBrush},
+    {U_WMR_STRETCHDIB, &WmfReader::StretchDib},
+    {U_WMR_DELETEOBJECT, &WmfReader::DeleteObject},
+    {U_WMR_CREATEPALETTE, &WmfReader::CreateOther},
+    {U_WMR_CREATEPATTERNBRUSH, &WmfReader::CreatePatternBrush},
+    {U_WMR_CREATEPENINDIRECT, &WmfReader::CreatePenIndirect},
+    {U_WMR_CREATEFONTINDIRECT, &WmfReader::CreateOther},
+    {U_WMR_CREATEBRUSHINDIRECT, &WmfReader::CreateBrushIndirect},
+    {U_WMR_CREATEBITMAPINDIRECT, &WmfReader::CreateOther},
+    {U_WMR_CREATEBITMAP, &WmfReader::CreateOther},
+    {U_WMR_CREATEREGION, &WmfReader::CreateOther},
+}};
+
+void WmfReader::Play(RecordWalker& walker) {
+    static_assert(SortedByType(kHandlers));
+    Record record;
+    while (player_.TakeRecord() && walker.Next(record)) {
+        if (const Handler* handler = FindHandler(kHandlers, record.type)) {
+            (this->*handler->play)(record);
+        }
+    }
+}
+
+template <WmfReader::ModeGet Get, void (Player::*Set)(std::uint32_t)>
+void WmfReader::Mode(const Record& record) {
+    std::uint16_t mode = 0;
+    if (Get(record.data, &mode)) {
+        (player_.*Set)(mode);
+    }
+}
+
+template <WmfReader::PointGet Get, void (Player::*Set)(double, double)>
+void WmfReader::Pair(const Record& record) {
+    U_POINT16 a{};
+    if (Get(record.data, &a)) {
+        (player_.*Set)(a.x, a.y);
+    }
+}
+
+template <WmfReader::ScaleGet Get, void (Player::*Scale)(double, double, double, double)>
+void WmfReader::ScaleExtent(const Record& record) {
+    U_POINT16 denom{}, num{};
+    if (Get(record.data, &denom, &num)) {
+        (player_.*Scale)(num.x, denom.x, num.y, denom.y);
+    }
+}
+
+template <WmfReader::PointGet Get, void (Player::*Go)(PointF)>
+void WmfReader::Point(const Record& record) {
+    U_POINT16 a{};
+    if (Get(record.data, &a)) {
+        (player_.*Go)(FromPoint16(a));
+    }
+}
+
+template <WmfReader::RectGet Get, WmfReader::ShapeCall Shape>
+void WmfReader::Box(const Record& record) {
     U_RECT16 rect{};
+    if (Get(record.data, &rect)) {
+        (player_.*Shape)(rect.left, rect.top, rect.right, rect.bottom);
+    }
+}
+
+template <WmfReader::ArcGet Get, Player::ArcKind Kind>
+void WmfReader::Arc(const Record& record) {
+    U_POINT16 start{}, end{};
+    U_RECT16 rect{};
+    if (Get(record.data, &start, &end, &rect)) {
+        player_.ArcShape(Kind, rect.left, rect.top, rect.right, rect.bottom, FromPoint16(start),
+                         FromPoint16(end));
+    }
+}
+
+template <WmfReader::PolyGet Get, WmfReader::PointsCall Draw>
+void WmfReader::Poly(const Record& record) {
+    std::uint16_t count = 0;
+    const char* data = nullptr;
+    Polygon points;
+    if (Get(record.data, &count, &data) && Points(record, data, count, points)) {
+        (player_.*Draw)(points);
+    }
+}
+
+void WmfReader::SetBkColor(const Record& record) {
     U_COLORREF color{};
-    uint16_t mode = 0;
-    switch (type) {
-    case U_WMR_SETBKCOLOR:
-        if (U_WMRSETBKCOLOR_get(record, &color)) {
-            dc.background.color = FromColorRef(color);
-        }
-        break;
-    case U_WMR_SETBKMODE:
-        if (U_WMRSETBKMODE_get(record, &mode)) {
-            dc.background.opaque = mode == 2;
-        }
-        break;
-    case U_WMR_SETMAPMODE:
-        if (U_WMRSETMAPMODE_get(record, &mode)) {
-            dc.mapMode = mode == kMapIsotropic ? kMapIsotropic : kMapAnisotropic;
-        }
-        break;
-    case U_WMR_SETPOLYFILLMODE:
-        if (U_WMRSETPOLYFILLMODE_get(record, &mode)) {
-            dc.fillRule = mode == 2 ? raster::FillRule::Winding : raster::FillRule::Alternate;
-        }
-        break;
-    case U_WMR_SETWINDOWORG:
-        if (U_WMRSETWINDOWORG_get(record, &a)) {
-            dc.windowOrgX = a.x;
-            dc.windowOrgY = a.y;
-        }
-        break;
-    case U_WMR_SETWINDOWEXT:
-        if (U_WMRSETWINDOWEXT_get(record, &a) && a.x != 0 && a.y != 0) {
-            dc.windowExtX = a.x;
-            dc.windowExtY = a.y;
-        }
-        break;
-    case U_WMR_SETVIEWPORTORG:
-        if (U_WMRSETVIEWPORTORG_get(record, &a)) {
-            dc.viewportOrgX = a.x;
-            dc.viewportOrgY = a.y;
-        }
-        break;
-    case U_WMR_SETVIEWPORTEXT:
-        if (U_WMRSETVIEWPORTEXT_get(record, &a) && a.x != 0 && a.y != 0) {
-            dc.viewportExtX = a.x;
-            dc.viewportExtY = a.y;
-        }
-        break;
-    case U_WMR_OFFSETWINDOWORG:
-        if (U_WMROFFSETWINDOWORG_get(record, &a)) {
-            dc.windowOrgX += a.x;
-            dc.windowOrgY += a.y;
-        }
-        break;
-    case U_WMR_OFFSETVIEWPORTORG:
-        if (U_WMROFFSETVIEWPORTORG_get(record, &a)) {
-            dc.viewportOrgX += a.x;
-            dc.viewportOrgY += a.y;
-        }
-        break;
-    case U_WMR_SCALEWINDOWEXT:
-        // Numerators and denominators: new extent = old * num / denom.
-        if (U_WMRSCALEWINDOWEXT_get(record, &a, &b) && a.x != 0 && a.y != 0 && b.x != 0 &&
-            b.y != 0) {
-            dc.windowExtX = dc.windowExtX * b.x / a.x;
-            dc.windowExtY = dc.windowExtY * b.y / a.y;
-        }
-        break;
-    case U_WMR_SCALEVIEWPORTEXT:
-        if (U_WMRSCALEVIEWPORTEXT_get(record, &a, &b) && a.x != 0 && a.y != 0 && b.x != 0 &&
-            b.y != 0) {
-            dc.viewportExtX = dc.viewportExtX * b.x / a.x;
-            dc.viewportExtY = dc.viewportExtY * b.y / a.y;
-        }
-        break;
-    case U_WMR_SAVEDC:
-        player_.SaveDc();
-        break;
-    case U_WMR_RESTOREDC: {
-        int16_t n = 0;
-        if (U_WMRRESTOREDC_get(record, &n)) {
-            player_.RestoreDc(n);
-        }
-        break;
+    if (U_WMRSETBKCOLOR_get(record.data, &color)) {
+        player_.SetBackgroundColor(FromColorRef(color));
     }
-    case U_WMR_INTERSECTCLIPRECT:
-        if (U_WMRINTERSECTCLIPRECT_get(record, &rect)) {
-            player_.IntersectClip(rect.left, rect.top, rect.right, rect.bottom);
-        }
-        break;
-    case U_WMR_MOVETO:
-        if (U_WMRMOVETO_get(record, &a)) {
-            player_.MoveTo(FromPoint16(a));
-        }
-        break;
-    case U_WMR_LINETO:
-        if (U_WMRLINETO_get(record, &a)) {
-            player_.LineTo(FromPoint16(a));
-        }
-        break;
-    case U_WMR_RECTANGLE:
-        if (U_WMRRECTANGLE_get(record, &rect)) {
-            player_.Rectangle(rect.left, rect.top, rect.right, rect.bottom);
-        }
-        break;
-    case U_WMR_ROUNDRECT: {
-        int16_t width = 0, height = 0;
-        if (U_WMRROUNDRECT_get(record, &width, &height, &rect)) {
-            player_.RoundRect(rect.left, rect.top, rect.right, rect.bottom, width, height);
-        }
-        break;
+}
+
+void WmfReader::SetMapMode(const Record& record) {
+    std::uint16_t mode = 0;
+    if (U_WMRSETMAPMODE_get(record.data, &mode)) {
+        player_.Dc().mapMode = mode == kMapIsotropic ? kMapIsotropic : kMapAnisotropic;
     }
-    case U_WMR_ELLIPSE:
-        if (U_WMRELLIPSE_get(record, &rect)) {
-            player_.Ellipse(rect.left, rect.top, rect.right, rect.bottom);
-        }
-        break;
-    case U_WMR_ARC:
-    case U_WMR_CHORD:
-    case U_WMR_PIE: {
-        const int ok = type == U_WMR_ARC     ? U_WMRARC_get(record, &a, &b, &rect)
-                       : type == U_WMR_CHORD ? U_WMRCHORD_get(record, &a, &b, &rect)
-                                             : U_WMRPIE_get(record, &a, &b, &rect);
-        if (ok) {
-            const auto kind = type == U_WMR_ARC     ? Player::ArcKind::Arc
-                              : type == U_WMR_CHORD ? Player::ArcKind::Chord
-                                                    : Player::ArcKind::Pie;
-            player_.ArcShape(kind, rect.left, rect.top, rect.right, rect.bottom, FromPoint16(a),
-                             FromPoint16(b));
-        }
-        break;
+}
+
+void WmfReader::SaveDc(const Record&) {
+    player_.SaveDc();
+}
+
+void WmfReader::RestoreDc(const Record& record) {
+    std::int16_t n = 0;
+    if (U_WMRRESTOREDC_get(record.data, &n)) {
+        player_.RestoreDc(n);
     }
-    case U_WMR_POLYGON:
-    case U_WMR_POLYLINE: {
-        uint16_t count = 0;
-        const char* data = nullptr;
+}
+
+void WmfReader::RoundRect(const Record& record) {
+    std::int16_t width = 0, height = 0;
+    U_RECT16 rect{};
+    if (U_WMRROUNDRECT_get(record.data, &width, &height, &rect)) {
+        player_.RoundRect(rect.left, rect.top, rect.right, rect.bottom, width, height);
+    }
+}
+
+void WmfReader::PolyPolygon(const Record& record) {
+    std::uint16_t polygons = 0;
+    const std::uint16_t* counts = nullptr;
+    const char* data = nullptr;
+    if (!U_WMRPOLYPOLYGON_get(record.data, &polygons, &counts, &data) || counts == nullptr ||
+        data == nullptr) {
+        return;
+    }
+    const char* countBytes = reinterpret_cast<const char*>(counts);
+    if (countBytes < record.data ||
+        static_cast<std::size_t>(countBytes - record.data) + std::size_t{polygons} * 2 >
+            record.size) {
+        return;
+    }
+    std::vector<Polygon> shapes;
+    const char* next = data;
+    for (std::uint16_t i = 0; i < polygons; ++i) {
+        std::uint16_t count = 0;
+        std::memcpy(&count, countBytes + std::size_t{i} * 2, 2);
         Polygon points;
-        const int ok = type == U_WMR_POLYGON ? U_WMRPOLYGON_get(record, &count, &data)
-                                             : U_WMRPOLYLINE_get(record, &count, &data);
-        if (ok && Points(record, size, data, count, points)) {
-            if (type == U_WMR_POLYGON) {
-                player_.PolyPolygon({std::move(points)});
-            } else {
-                player_.Polyline(points);
-            }
+        if (!Points(record, next, count, points)) {
+            return;
         }
-        break;
+        next += std::size_t{count} * 4;
+        shapes.push_back(std::move(points));
     }
-    case U_WMR_POLYPOLYGON: {
-        uint16_t polygons = 0;
-        const uint16_t* counts = nullptr;
-        const char* data = nullptr;
-        if (!U_WMRPOLYPOLYGON_get(record, &polygons, &counts, &data) || counts == nullptr ||
-            data == nullptr) {
-            break;
-        }
-        const char* countBytes = reinterpret_cast<const char*>(counts);
-        if (countBytes < record ||
-            static_cast<std::size_t>(countBytes - record) + std::size_t{polygons} * 2 > size) {
-            break;
-        }
-        std::vector<Polygon> shapes;
-        const char* next = data;
-        for (uint16_t i = 0; i < polygons; ++i) {
-            uint16_t count = 0;
-            std::memcpy(&count, countBytes + std::size_t{i} * 2, 2);
-            Polygon points;
-            if (!Points(record, size, next, count, points)) {
-                return;
-            }
-            next += std::size_t{count} * 4;
-            shapes.push_back(std::move(points));
-        }
-        player_.PolyPolygon(shapes);
-        break;
+    player_.PolyPolygon(shapes);
+}
+
+void WmfReader::CreatePenIndirect(const Record& record) {
+    U_PEN pen{};
+    GdiObject object{GdiObject::Kind::Other, {}, {}};
+    if (U_WMRCREATEPENINDIRECT_get(record.data, &pen)) {
+        object.kind = GdiObject::Kind::Pen;
+        object.pen = PenFromStyle(pen.Style, pen.Widthw[0], FromColorRef(pen.Color));
     }
-    case U_WMR_CREATEPENINDIRECT: {
-        U_PEN pen{};
-        GdiObject object;
-        if (U_WMRCREATEPENINDIRECT_get(record, &pen)) {
-            object.kind = GdiObject::Kind::Pen;
-            object.pen = PenFromStyle(pen.Style, pen.Widthw[0], FromColorRef(pen.Color));
+    objects_.Add(object);
+}
+
+void WmfReader::CreateBrushIndirect(const Record& record) {
+    const char* data = nullptr;
+    GdiObject object{GdiObject::Kind::Other, {}, {}};
+    if (U_WMRCREATEBRUSHINDIRECT_get(record.data, &data) && data != nullptr &&
+        data >= record.data &&
+        static_cast<std::size_t>(data - record.data) + sizeof(U_WLOGBRUSH) <= record.size + 2) {
+        U_WLOGBRUSH brush;
+        std::memcpy(&brush, data, sizeof brush);
+        object.kind = GdiObject::Kind::Brush;
+        object.brush = BrushFromStyle(brush.Style, FromColorRef(brush.Color), brush.Hatch);
+    }
+    objects_.Add(object);
+}
+
+void WmfReader::CreatePatternBrush(const Record&) {
+    objects_.Add({GdiObject::Kind::Brush, {}, BrushFromStyle(3, {}, 0)});
+}
+
+void WmfReader::CreateOther(const Record&) {
+    objects_.Add({GdiObject::Kind::Other, {}, {}});
+}
+
+void WmfReader::SelectObject(const Record& record) {
+    std::uint16_t index = 0;
+    if (U_WMRSELECTOBJECT_get(record.data, &index)) {
+        if (const GdiObject* object = objects_.Get(index)) {
+            player_.Select(*object);
         }
-        objects_.Add(object.kind == GdiObject::Kind::Empty
-                         ? GdiObject{GdiObject::Kind::Other, {}, {}}
-                         : object);
-        break;
     }
-    case U_WMR_CREATEBRUSHINDIRECT: {
-        const char* data = nullptr;
-        GdiObject object{GdiObject::Kind::Other, {}, {}};
-        if (U_WMRCREATEBRUSHINDIRECT_get(record, &data) && data != nullptr && data >= record &&
-            static_cast<std::size_t>(data - record) + sizeof(U_WLOGBRUSH) <= size + 2) {
-            U_WLOGBRUSH brush;
-            std::memcpy(&brush, data, sizeof brush);
-            object.kind = GdiObject::Kind::Brush;
-            object.brush = BrushFromStyle(brush.Style, FromColorRef(brush.Color), brush.Hatch);
-        }
-        objects_.Add(object);
-        break;
+}
+
+void WmfReader::DeleteObject(const Record& record) {
+    std::uint16_t index = 0;
+    if (U_WMRDELETEOBJECT_get(record.data, &index)) {
+        objects_.Delete(index);
     }
-    case U_WMR_DIBCREATEPATTERNBRUSH:
-    case U_WMR_CREATEPATTERNBRUSH: {
-        GdiObject object{GdiObject::Kind::Brush, {}, BrushFromStyle(3, {}, 0)};
-        objects_.Add(object);
-        break;
+}
+
+void WmfReader::PatBlt(const Record& record) {
+    U_POINT16 at{}, size{};
+    std::uint32_t rop = 0;
+    if (U_WMRPATBLT_get(record.data, &at, &size, &rop)) {
+        player_.PatBlt(at.x, at.y, size.x, size.y, rop);
     }
-    case U_WMR_CREATEFONTINDIRECT:
-    case U_WMR_CREATEPALETTE:
-    case U_WMR_CREATEREGION:
-    case U_WMR_CREATEBITMAPINDIRECT:
-    case U_WMR_CREATEBITMAP:
-        objects_.Add({GdiObject::Kind::Other, {}, {}});
-        break;
-    case U_WMR_SELECTOBJECT: {
-        uint16_t index = 0;
-        if (U_WMRSELECTOBJECT_get(record, &index)) {
-            if (const GdiObject* object = objects_.Get(index)) {
-                if (object->kind == GdiObject::Kind::Pen) {
-                    dc.pen = object->pen;
-                } else if (object->kind == GdiObject::Kind::Brush) {
-                    dc.brush = object->brush;
-                }
-            }
-        }
-        break;
+}
+
+void WmfReader::StretchDib(const Record& record) {
+    U_POINT16 at{}, size{}, source{}, sourceSize{};
+    std::uint16_t usage = 0;
+    std::uint32_t rop = 0;
+    const char* dib = nullptr;
+    if (U_WMRSTRETCHDIB_get(record.data, &at, &size, &source, &sourceSize, &usage, &rop, &dib)) {
+        DrawDib(player_, DibIn(record, dib), options_, source.x, source.y, sourceSize.x,
+                sourceSize.y, at.x, at.y, size.x, size.y);
     }
-    case U_WMR_DELETEOBJECT: {
-        uint16_t index = 0;
-        if (U_WMRDELETEOBJECT_get(record, &index)) {
-            objects_.Delete(index);
-        }
-        break;
+}
+
+void WmfReader::DibStretchBlt(const Record& record) {
+    U_POINT16 at{}, size{}, source{}, sourceSize{};
+    std::uint32_t rop = 0;
+    const char* dib = nullptr;
+    if (U_WMRDIBSTRETCHBLT_get(record.data, &at, &size, &source, &sourceSize, &rop, &dib) &&
+        dib == nullptr) {
+        // Without a bitmap the record is a pattern fill.
+        player_.PatBlt(at.x, at.y, size.x, size.y, rop);
+    } else if (dib != nullptr) {
+        DrawDib(player_, DibIn(record, dib), options_, source.x, source.y, sourceSize.x,
+                sourceSize.y, at.x, at.y, size.x, size.y);
     }
-    case U_WMR_PATBLT: {
-        uint32_t rop = 0;
-        if (U_WMRPATBLT_get(record, &a, &b, &rop)) {
-            player_.PatBlt(a.x, a.y, b.x, b.y, rop);
-        }
-        break;
+}
+
+void WmfReader::DibBitBlt(const Record& record) {
+    U_POINT16 at{}, size{}, source{};
+    std::uint32_t rop = 0;
+    const char* dib = nullptr;
+    if (U_WMRDIBBITBLT_get(record.data, &at, &size, &source, &rop, &dib) && dib == nullptr) {
+        player_.PatBlt(at.x, at.y, size.x, size.y, rop);
+    } else if (dib != nullptr) {
+        DrawDib(player_, DibIn(record, dib), options_, source.x, source.y, size.x, size.y, at.x,
+                at.y, size.x, size.y);
     }
-    case U_WMR_STRETCHDIB: {
-        uint16_t usage = 0;
-        uint32_t rop = 0;
-        const char* dib = nullptr;
-        if (U_WMRSTRETCHDIB_get(record, &a, &b, &c, &d, &usage, &rop, &dib)) {
-            DrawDib(player_, DibIn(record, size, dib), options_, c.x, c.y, d.x, d.y, a.x, a.y, b.x,
-                    b.y);
-        }
-        break;
-    }
-    case U_WMR_DIBSTRETCHBLT: {
-        uint32_t rop = 0;
-        const char* dib = nullptr;
-        if (U_WMRDIBSTRETCHBLT_get(record, &a, &b, &c, &d, &rop, &dib) && dib == nullptr) {
-            player_.PatBlt(a.x, a.y, b.x, b.y, rop);
-        } else if (dib != nullptr) {
-            DrawDib(player_, DibIn(record, size, dib), options_, c.x, c.y, d.x, d.y, a.x, a.y, b.x,
-                    b.y);
-        }
-        break;
-    }
-    case U_WMR_DIBBITBLT: {
-        uint32_t rop = 0;
-        const char* dib = nullptr;
-        if (U_WMRDIBBITBLT_get(record, &a, &b, &c, &rop, &dib) && dib == nullptr) {
-            // Without a bitmap the record is a pattern fill.
-            player_.PatBlt(a.x, a.y, b.x, b.y, rop);
-        } else if (dib != nullptr) {
-            DrawDib(player_, DibIn(record, size, dib), options_, c.x, c.y, b.x, b.y, a.x, a.y, b.x,
-                    b.y);
-        }
-        break;
-    }
-    case U_WMR_SETDIBTODEV: {
-        uint16_t usage = 0, scans = 0, startScan = 0;
-        const char* dib = nullptr;
-        if (U_WMRSETDIBTODEV_get(record, &a, &b, &c, &usage, &scans, &startScan, &dib)) {
-            DrawDib(player_, DibIn(record, size, dib), options_, c.x, c.y, b.x, b.y, a.x, a.y, b.x,
-                    b.y);
-        }
-        break;
-    }
-    default:
-        // Text, regions, palettes, escapes and the rest draw nothing here.
-        break;
+}
+
+void WmfReader::SetDibToDev(const Record& record) {
+    U_POINT16 at{}, size{}, source{};
+    std::uint16_t usage = 0, scans = 0, startScan = 0;
+    const char* dib = nullptr;
+    if (U_WMRSETDIBTODEV_get(record.data, &at, &size, &source, &usage, &scans, &startScan, &dib)) {
+        DrawDib(player_, DibIn(record, dib), options_, source.x, source.y, size.x, size.y, at.x,
+                at.y, size.x, size.y);
     }
 }
 
@@ -503,14 +543,11 @@ bool StartWmf(Bytes bytes, const DecodeOptions& options, WmfHeader& h, std::stri
         // A plain metafile's size is the window extent it sets before drawing.
         const PlayerLimits limits = PlayerLimits::For(options.limits);
         RecordWalker walker(bytes, h.recordsStart);
-        const char* record = nullptr;
-        std::size_t size = 0;
-        int type = 0;
+        Record record;
         std::uint64_t records = 0;
-        while (records++ < limits.maxRecords && walker.Next(record, size, type) &&
-               !IsDrawing(type)) {
+        while (records++ < limits.maxRecords && walker.Next(record) && !IsDrawing(record.type)) {
             U_POINT16 extent{};
-            if (type == U_WMR_SETWINDOWEXT && U_WMRSETWINDOWEXT_get(record, &extent)) {
+            if (record.type == U_WMR_SETWINDOWEXT && U_WMRSETWINDOWEXT_get(record.data, &extent)) {
                 h.windowWidth = extent.x;
                 h.windowHeight = extent.y;
             }
@@ -545,12 +582,7 @@ bool DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     }
     WmfReader reader(player, options, h.header.nObjects);
     RecordWalker walker(bytes, h.recordsStart);
-    const char* record = nullptr;
-    std::size_t size = 0;
-    int type = 0;
-    while (player.TakeRecord() && walker.Next(record, size, type)) {
-        reader.Play(record, size, type);
-    }
+    reader.Play(walker);
     if (walker.Broken()) {
         image.Destroy();
         return image.Fail("a record of the metafile runs past its end or has no size");
