@@ -105,11 +105,11 @@ ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderTex
     const std::size_t failuresBefore = report.failures.size();
     const bool completed =
         ExportPages(album, options, report, [&](PageRenderer& renderer, int index) {
-            EncodedFile file;
-            file.path = images + ViewerPageName(index);
-            renderer.EncodePage(renderer.Album().PageAt(index), ImageFormat::Jpg, file.bytes,
-                                &file.error);
-            return std::vector<EncodedFile>{std::move(file)};
+            std::vector<EncodedFile> files;
+            files.push_back(
+                {images + ViewerPageName(index),
+                 renderer.EncodePage(renderer.Album().PageAt(index), ImageFormat::Jpg)});
+            return files;
         });
     if (!completed) {
         return report;

@@ -132,11 +132,10 @@ ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
     };
     const PageEncoder encode = [&](PageRenderer& renderer, int index) {
         const CAlbumPage* page = renderer.Album().PageAt(index);
-        std::vector<EncodedFile> files(2);
-        files[0].path = images + ThumbnailName(index);
-        renderer.EncodeWebThumbnail(page, files[0].bytes, &files[0].error);
-        files[1].path = images + PagePictureName(index);
-        renderer.EncodePage(page, ImageFormat::Jpg, files[1].bytes, &files[1].error);
+        std::vector<EncodedFile> files;
+        files.push_back({images + ThumbnailName(index), renderer.EncodeWebThumbnail(page)});
+        files.push_back(
+            {images + PagePictureName(index), renderer.EncodePage(page, ImageFormat::Jpg)});
         return files;
     };
     const auto afterPage = [&](int index) {
