@@ -119,8 +119,8 @@ ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
     }
     const std::string root = *folder + "/";
     const std::string images = root + "image/";
-    if (ExportFailure failure; !CreateSubfolder(root + "image", failure)) {
-        report.failures.push_back(std::move(failure));
+    if (const Status created = CreateSubfolder(root + "image"); !created) {
+        report.failures.push_back({root + "image", created.message()});
         return report;
     }
 
@@ -154,10 +154,10 @@ ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
     for (const char* name : {kButtonLast, kButtonNext, kButtonFirst, kButtonUp, kButtonPrevious}) {
         // The names are lower case already; a missing picture leaves its button without a
         // picture, which the page still works without.
-        ExportFailure failure;
-        if (CopyFileReplacing(buttons + "/" + name, images + name, failure) ==
-            CopyOutcome::Failed) {
-            report.failures.push_back(std::move(failure));
+        if (const Result<CopyOutcome> copied =
+                CopyFileReplacing(buttons + "/" + name, images + name);
+            !copied) {
+            report.failures.push_back({images + name, copied.message()});
         }
     }
     return report;
