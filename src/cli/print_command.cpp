@@ -69,11 +69,13 @@ int RunPrint(const Arguments& args, Context& context) {
     options.progress = [&](long long sheet, long long sheets) {
         progress.Update(sheet, sheets);
     };
-    const PrintResult result = PrintAlbumToPdf(album, outPath, pdf, options);
+    UndrawnPictures undrawn;
+    options.undrawn = &undrawn;
+    const Result<PrintReport> printed = PrintAlbumToPdf(album, outPath, pdf, options);
     progress.Finish();
-    NoteUndrawnPictures(context, result.undrawnPictures);
-    if (!result) {
-        return context.Fail(result.error);
+    NoteUndrawnPictures(context, undrawn.Entries());
+    if (!printed) {
+        return context.Fail(printed.message());
     }
     return kSuccess;
 }

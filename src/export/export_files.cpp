@@ -13,32 +13,27 @@
 
 namespace pagemoor {
 
-CopyOutcome CopyFileReplacing(const std::string& source, const std::string& destination,
-                              ExportFailure& failure) {
+Result<CopyOutcome> CopyFileReplacing(const std::string& source, const std::string& destination) {
     struct stat info {};
     if (::stat(source.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return CopyOutcome::SourceMissing;
         }
-        failure = {destination, Status::SystemFailure("read", source, errno).message()};
-        return CopyOutcome::Failed;
+        return Status::SystemFailure("read", source, errno);
     }
     // Copies are pictures, button images and the viewer program, held whole in memory: the kit's
     // limit for a picture file is far above every one of them.
     const Result<std::string> bytes =
         ReadFileToString(source, {DecodeLimits().maxFileBytes, "a file to copy"});
     if (!bytes) {
-        failure = {destination, bytes.message()};
-        return CopyOutcome::Failed;
+        return bytes.status();
     }
     if (const Status written = ReplaceFileContents(destination, *bytes); !written) {
-        failure = {destination, written.message()};
-        return CopyOutcome::Failed;
+        return written;
     }
     if (::chmod(destination.c_str(), info.st_mode & 07777) != 0) {
-        failure = {destination, "cannot give " + destination + " the permissions of " + source +
-                                    ": " + std::strerror(errno)};
-        return CopyOutcome::Failed;
+        return Status::Failure("cannot give " + destination + " the permissions of " + source +
+                               ": " + std::strerror(errno));
     }
     return CopyOutcome::Copied;
 }
@@ -48,21 +43,16 @@ std::string ProgramFolderOf(const ExportOptions& options) {
                                          : options.programFolder;
 }
 
-std::string FolderFailure(const std::string& folder, std::string_view what, int error) {
-    return "cannot " + std::string(what) + " folder " + folder + ": " + std::strerror(error);
-}
-
-bool CreateSubfolder(const std::string& folder, ExportFailure& failure) {
+Status CreateSubfolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0777) == 0) {
-        return true;
+        return Status();
     }
     const int error = errno;
     struct stat info {};
     if (error == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return true;
+        return Status();
     }
-    failure = {folder, FolderFailure(folder, "create", error)};
-    return false;
+    return Status::SystemFailure("create folder", folder, error);
 }
 
 }  // namespace pagemoor

@@ -14,8 +14,10 @@
 
 namespace pagemoor {
 
-std::optional<std::string> ExportFolder(std::string_view text, const std::string& programFolder,
-                                        ExportFailure& failure) {
+namespace {
+
+// The absolute folder the text names, without a trailing slash; nothing on disk is looked at.
+std::string ResolveExportFolder(std::string_view text, const std::string& programFolder) {
     std::string folder(text);
     while (!folder.empty() && folder.back() == '/') {
         folder.pop_back();
@@ -33,42 +35,52 @@ std::optional<std::string> ExportFolder(std::string_view text, const std::string
             folder.pop_back();
         }
     }
-    failure = {folder, {}};
+    return folder;
+}
 
-    // A folder that can be entered is used as it is; only a missing one is created, and only
-    // the last level of it, so a mistyped parent does not grow a tree of new folders.
+// A folder that can be entered is used as it is; only a missing one is created, and only the
+// last level of it, so a mistyped parent does not grow a tree of new folders.
+Status EnterOrCreateFolder(const std::string& folder) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0) {
         if (!S_ISDIR(info.st_mode)) {
-            failure.reason = "cannot export into " + folder + ": it is a file, not a folder";
-            return std::nullopt;
+            return Status::Failure("cannot export into " + folder + ": it is a file, not a folder");
         }
         if (::access(folder.c_str(), X_OK) != 0) {
-            failure.reason = FolderFailure(folder, "enter", errno);
-            return std::nullopt;
+            return Status::SystemFailure("enter folder", folder, errno);
         }
-        return folder;
+        return Status();
     }
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        failure.reason = FolderFailure(folder, "create", errno);
-        return std::nullopt;
+        return Status::SystemFailure("create folder", folder, errno);
+    }
+    return Status();
+}
+
+}  // namespace
+
+Result<std::string> ExportFolder(std::string_view text, const std::string& programFolder) {
+    std::string folder = ResolveExportFolder(text, programFolder);
+    if (Status entered = EnterOrCreateFolder(folder); !entered) {
+        return entered;
     }
     return folder;
 }
 
-std::optional<std::string> OpenExportFolder(const CAlbum& album, std::string_view text,
-                                            const ExportOptions& options, ExportReport& report) {
+Result<std::string> OpenExportFolder(const CAlbum& album, std::string_view text,
+                                     const ExportOptions& options, ExportReport& report) {
     if (album.PageCount() == 0) {
-        report.failures.push_back({{}, "the album has no pages to export"});
-        return std::nullopt;
+        Status refused = Status::Failure("the album has no pages to export");
+        report.failures.push_back({{}, refused.message()});
+        return refused;
     }
-    ExportFailure failure;
-    auto folder = ExportFolder(text, ProgramFolderOf(options), failure);
-    if (folder) {
-        report.folder = *folder;
-    } else {
-        report.failures.push_back(std::move(failure));
+    // Resolved here rather than through ExportFolder so that the report's entry names the folder.
+    std::string folder = ResolveExportFolder(text, ProgramFolderOf(options));
+    if (Status entered = EnterOrCreateFolder(folder); !entered) {
+        report.failures.push_back({folder, entered.message()});
+        return entered;
     }
+    report.folder = folder;
     return folder;
 }
 

@@ -16,10 +16,10 @@ ExportReport ExportPhotos(const CAlbum& album, const PhotoExportChoices& choices
     const std::string prefix = *folder + "/" + choices.name;
     const ExportType type = choices.type;
     ExportPages(album, options, report, [&](PageRenderer& renderer, int index) {
-        EncodedFile file;
-        file.path = prefix + std::to_string(index) + "." + type.extension;
-        renderer.EncodePage(renderer.Album().PageAt(index), type.format, file.bytes, &file.error);
-        return std::vector<EncodedFile>{std::move(file)};
+        std::vector<EncodedFile> files;
+        files.push_back({prefix + std::to_string(index) + "." + type.extension,
+                         renderer.EncodePage(renderer.Album().PageAt(index), type.format)});
+        return files;
     });
     return report;
 }

@@ -31,6 +31,8 @@ struct ExportOptions {
     int threads = 0;
 };
 
+// One entry of the report: a file or folder the export could not make, and the message of the
+// failure.
 struct ExportFailure {
     std::string path;    // the file or folder
     std::string reason;  // a sentence for the user, e.g. "cannot write /a/b: No space left"

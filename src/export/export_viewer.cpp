@@ -67,6 +67,16 @@ void RemoveLaterPages(const std::string& images, int pageCount,
     }
 }
 
+// Where CopyToFolder puts a file. Only the copied name is put in lower case: the folder the
+// user chose is taken as written, because on a file system that tells case apart another
+// spelling is another folder.
+std::string CopyDestination(const std::string& targetFolder, std::string_view relativeName) {
+    std::string lowered(relativeName);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return targetFolder + "/" + lowered;
+}
+
 }  // namespace
 
 std::string ViewerPageName(int index) {
@@ -77,15 +87,10 @@ std::string ViewerPageName(int index) {
     return digits + ".jpg";
 }
 
-CopyOutcome CopyToFolder(const std::string& targetFolder, std::string_view relativeName,
-                         const std::string& programFolder, ExportFailure& failure) {
-    // Only the copied name is put in lower case: the folder the user chose is taken as written,
-    // because on a file system that tells case apart another spelling is another folder.
-    std::string lowered(relativeName);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+Result<CopyOutcome> CopyToFolder(const std::string& targetFolder, std::string_view relativeName,
+                                 const std::string& programFolder) {
     return CopyFileReplacing(programFolder + "/" + std::string(relativeName),
-                             targetFolder + "/" + lowered, failure);
+                             CopyDestination(targetFolder, relativeName));
 }
 
 ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderText,
@@ -97,19 +102,20 @@ ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderTex
     }
     const std::string images = *folder + "/image/";
     for (const char* subfolder : {"image", "lang"}) {
-        if (ExportFailure failure; !CreateSubfolder(*folder + "/" + subfolder, failure)) {
-            report.failures.push_back(std::move(failure));
+        const std::string path = *folder + "/" + subfolder;
+        if (const Status created = CreateSubfolder(path); !created) {
+            report.failures.push_back({path, created.message()});
             return report;
         }
     }
     const std::size_t failuresBefore = report.failures.size();
     const bool completed =
         ExportPages(album, options, report, [&](PageRenderer& renderer, int index) {
-            EncodedFile file;
-            file.path = images + ViewerPageName(index);
-            renderer.EncodePage(renderer.Album().PageAt(index), ImageFormat::Jpg, file.bytes,
-                                &file.error);
-            return std::vector<EncodedFile>{std::move(file)};
+            std::vector<EncodedFile> files;
+            files.push_back(
+                {images + ViewerPageName(index),
+                 renderer.EncodePage(renderer.Album().PageAt(index), ImageFormat::Jpg)});
+            return files;
         });
     if (!completed) {
         return report;
@@ -126,9 +132,9 @@ ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderTex
     // the pages are still there to be shown with any copy of the viewer.
     const std::string programFolder = ProgramFolderOf(options);
     for (const char* name : {kViewerProgram, kViewerLangSimplified, kViewerLangTraditional}) {
-        ExportFailure failure;
-        if (CopyToFolder(*folder, name, programFolder, failure) == CopyOutcome::Failed) {
-            report.failures.push_back(std::move(failure));
+        if (const Result<CopyOutcome> copied = CopyToFolder(*folder, name, programFolder);
+            !copied) {
+            report.failures.push_back({CopyDestination(*folder, name), copied.message()});
         }
     }
     return report;

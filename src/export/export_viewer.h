@@ -25,9 +25,9 @@ std::string ViewerPageName(int index);
 
 // Copies programFolder/relativeName to targetFolder/relativeName with the relative name in lower
 // case, replacing an existing file only once the copy is complete and keeping the source's
-// permission bits (the viewer stays executable). The reason for a failure goes to `failure`.
-CopyOutcome CopyToFolder(const std::string& targetFolder, std::string_view relativeName,
-                         const std::string& programFolder, ExportFailure& failure);
+// permission bits (the viewer stays executable); a source that does not exist is SourceMissing.
+Result<CopyOutcome> CopyToFolder(const std::string& targetFolder, std::string_view relativeName,
+                                 const std::string& programFolder);
 
 // Writes image/ with the pages, the viewer program and lang/ with its two language files. An
 // album without pages is refused with nothing created. Once every page is written, the page

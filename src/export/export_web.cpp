@@ -119,8 +119,8 @@ ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
     }
     const std::string root = *folder + "/";
     const std::string images = root + "image/";
-    if (ExportFailure failure; !CreateSubfolder(root + "image", failure)) {
-        report.failures.push_back(std::move(failure));
+    if (const Status created = CreateSubfolder(root + "image"); !created) {
+        report.failures.push_back({root + "image", created.message()});
         return report;
     }
 
@@ -132,11 +132,10 @@ ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
     };
     const PageEncoder encode = [&](PageRenderer& renderer, int index) {
         const CAlbumPage* page = renderer.Album().PageAt(index);
-        std::vector<EncodedFile> files(2);
-        files[0].path = images + ThumbnailName(index);
-        renderer.EncodeWebThumbnail(page, files[0].bytes, &files[0].error);
-        files[1].path = images + PagePictureName(index);
-        renderer.EncodePage(page, ImageFormat::Jpg, files[1].bytes, &files[1].error);
+        std::vector<EncodedFile> files;
+        files.push_back({images + ThumbnailName(index), renderer.EncodeWebThumbnail(page)});
+        files.push_back(
+            {images + PagePictureName(index), renderer.EncodePage(page, ImageFormat::Jpg)});
         return files;
     };
     const auto afterPage = [&](int index) {
@@ -155,10 +154,10 @@ ExportReport ExportWebPages(const CAlbum& album, const std::string& folderText,
     for (const char* name : {kButtonLast, kButtonNext, kButtonFirst, kButtonUp, kButtonPrevious}) {
         // The names are lower case already; a missing picture leaves its button without a
         // picture, which the page still works without.
-        ExportFailure failure;
-        if (CopyFileReplacing(buttons + "/" + name, images + name, failure) ==
-            CopyOutcome::Failed) {
-            report.failures.push_back(std::move(failure));
+        if (const Result<CopyOutcome> copied =
+                CopyFileReplacing(buttons + "/" + name, images + name);
+            !copied) {
+            report.failures.push_back({images + name, copied.message()});
         }
     }
     return report;

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -95,14 +95,16 @@ private:
     bool stopped_ = false;
 };
 
-// The encoder's files, or one failure naming the page when drawing it ran out of memory.
+// The encoder's files, or one failure naming the page when drawing it ran out of memory: a
+// page's bitmap, its pictures and its encoded bytes grow with the album's paper and photos.
 std::vector<EncodedFile> EncodeSafely(const PageEncoder& encode, PageRenderer& renderer,
                                       int index) {
     try {
         return encode(renderer, index);
-    } catch (const std::exception& error) {
+    } catch (const std::bad_alloc&) {
         return {EncodedFile{
-            {}, {}, "cannot draw page " + std::to_string(index + 1) + ": " + error.what()}};
+            {},
+            Status::Failure("cannot draw page " + std::to_string(index + 1) + ": memory ran out")}};
     }
 }
 
@@ -154,7 +156,9 @@ bool ExportPages(const CAlbum& album, const ExportOptions& options, ExportReport
     const int total = album.PageCount();
     const PageWriter write = [&](int index, std::vector<EncodedFile>& files) {
         for (const EncodedFile& file : files) {
-            WriteEncodedFile(file, report.failures);
+            if (const Status written = WriteEncodedFile(file); !written) {
+                report.failures.push_back({file.path, written.message()});
+            }
         }
         if (afterPage) {
             afterPage(index);
@@ -168,19 +172,13 @@ bool ExportPages(const CAlbum& album, const ExportOptions& options, ExportReport
     return !report.cancelled;
 }
 
-bool WriteEncodedFile(const EncodedFile& file, std::vector<ExportFailure>& failures) {
-    if (!file.error.empty()) {
-        failures.push_back({file.path, file.path.empty()
-                                           ? file.error
-                                           : "cannot write " + file.path + ": " + file.error});
-        return false;
+Status WriteEncodedFile(const EncodedFile& file) {
+    if (!file.bytes) {
+        return file.path.empty()
+                   ? file.bytes.status()
+                   : Status::Failure("cannot write " + file.path + ": " + file.bytes.message());
     }
-    const Status written = ReplaceFileContents(file.path, file.bytes);
-    if (!written) {
-        failures.push_back({file.path, written.message()});
-        return false;
-    }
-    return true;
+    return ReplaceFileContents(file.path, *file.bytes);
 }
 
 }  // namespace pagemoor

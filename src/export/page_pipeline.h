@@ -4,6 +4,7 @@
 // are written on the calling thread strictly in page order, so the folder fills in the order
 // and with the names the export promises, and a stop leaves only complete files behind.
 
+#include "base/status.h"
 #include "document/album.h"
 #include "export/export_run.h"
 
@@ -21,8 +22,8 @@ class UndrawnPictures;
 // One file of a page, encoded and ready to write.
 struct EncodedFile {
     std::string path;
-    std::vector<std::uint8_t> bytes;
-    std::string error;  // why it could not be drawn or encoded; the bytes are then empty
+    // The file's bytes, or why the page could not be drawn or encoded.
+    Result<std::vector<std::uint8_t>> bytes = std::vector<std::uint8_t>();
 };
 
 // Draws and encodes page `index` through the renderer, which belongs to the calling thread.
@@ -46,8 +47,8 @@ bool EncodePagesInOrder(const CAlbum& album, PictureCache* cache, int threads,
 bool ExportPages(const CAlbum& album, const ExportOptions& options, ExportReport& report,
                  const PageEncoder& encode, const std::function<void(int index)>& afterPage = {});
 
-// Writes the file's bytes, replacing an existing file only once the new one is complete. A file
-// that could not be encoded or written is added to `failures`, which say why.
-bool WriteEncodedFile(const EncodedFile& file, std::vector<ExportFailure>& failures);
+// Writes the file's bytes, replacing an existing file only once the new one is complete. Fails,
+// saying why, for a file that could not be encoded or written.
+Status WriteEncodedFile(const EncodedFile& file);
 
 }  // namespace pagemoor

@@ -28,30 +28,22 @@ std::unique_ptr<DeviceContext> WhiteMemoryContext(int width, int height) {
     return context;
 }
 
-bool EncodeBitmap(const QImage* bitmap, ImageFormat format, std::vector<std::uint8_t>& bytes,
-                  std::string* error) {
+Result<std::vector<std::uint8_t>> EncodeBitmap(const QImage* bitmap, ImageFormat format) {
     CxImage picture;
+    std::vector<std::uint8_t> bytes;
     if (bitmap == nullptr || !CreateFromHBITMAP(picture, *bitmap) ||
         !picture.Encode(format, bytes)) {
-        if (error != nullptr) {
-            *error =
-                picture.GetLastError().empty() ? "cannot draw the page" : picture.GetLastError();
-        }
-        return false;
+        return Status::Failure(picture.GetLastError().empty() ? "cannot draw the page"
+                                                              : picture.GetLastError());
     }
-    return true;
+    return bytes;
 }
 
-bool SaveBytes(bool encoded, const std::vector<std::uint8_t>& bytes, const std::string& path,
-               std::string* error) {
-    if (!encoded) {
-        return false;
+Status SaveBytes(const Result<std::vector<std::uint8_t>>& bytes, const std::string& path) {
+    if (!bytes) {
+        return bytes.status();
     }
-    const Status written = ReplaceFileContents(path, bytes);
-    if (!written && error != nullptr) {
-        *error = written.message();
-    }
-    return written.ok();
+    return ReplaceFileContents(path, *bytes);
 }
 
 // The size a picture object is drawn at: its factors times the scales times its size, the
@@ -380,20 +372,17 @@ std::unique_ptr<DeviceContext> PageRenderer::DrawPageAtZoom(const CAlbumPage* pa
     return context;
 }
 
-bool PageRenderer::EncodePage(const CAlbumPage* page, ImageFormat format,
-                              std::vector<std::uint8_t>& bytes, std::string* error) {
-    bytes.clear();
+Result<std::vector<std::uint8_t>> PageRenderer::EncodePage(const CAlbumPage* page,
+                                                           ImageFormat format) {
     const auto context = DrawPageAtZoom(page, 1.0f, false);
-    return EncodeBitmap(context == nullptr ? nullptr : context->Bitmap(), format, bytes, error);
+    return EncodeBitmap(context == nullptr ? nullptr : context->Bitmap(), format);
 }
 
-bool PageRenderer::EncodeWebThumbnail(const CAlbumPage* page, std::vector<std::uint8_t>& bytes,
-                                      std::string* error) {
-    bytes.clear();
+Result<std::vector<std::uint8_t>> PageRenderer::EncodeWebThumbnail(const CAlbumPage* page) {
     const CSize size = PageSize();
     const float longer = std::max(size.cx * 0.006666667f, size.cy * 0.006666667f);
     if (longer <= 0) {
-        return EncodeBitmap(nullptr, ImageFormat::Jpg, bytes, error);
+        return EncodeBitmap(nullptr, ImageFormat::Jpg);
     }
     const float e = 1 / longer;
     const int width = TruncateToInt(size.cx * e);
@@ -401,23 +390,20 @@ bool PageRenderer::EncodeWebThumbnail(const CAlbumPage* page, std::vector<std::u
     const auto context =
         width > 0 && height > 0 ? WhiteContextOn(thumbnailBitmap_, width, height) : nullptr;
     if (context == nullptr) {
-        return EncodeBitmap(nullptr, ImageFormat::Jpg, bytes, error);
+        return EncodeBitmap(nullptr, ImageFormat::Jpg);
     }
     CRect rect{0, 0, size.cx, size.cy};
     DrawPage(page, *context, rect, {.sx = e, .sy = e});
-    return EncodeBitmap(context->Bitmap(), ImageFormat::Jpg, bytes, error);
+    return EncodeBitmap(context->Bitmap(), ImageFormat::Jpg);
 }
 
-bool PageRenderer::RenderPageToFile(const CAlbumPage* page, const std::string& path,
-                                    ImageFormat format, std::string* error) {
-    std::vector<std::uint8_t> bytes;
-    return SaveBytes(EncodePage(page, format, bytes, error), bytes, path, error);
+Status PageRenderer::RenderPageToFile(const CAlbumPage* page, const std::string& path,
+                                      ImageFormat format) {
+    return SaveBytes(EncodePage(page, format), path);
 }
 
-bool PageRenderer::RenderWebThumbnail(const CAlbumPage* page, const std::string& path,
-                                      std::string* error) {
-    std::vector<std::uint8_t> bytes;
-    return SaveBytes(EncodeWebThumbnail(page, bytes, error), bytes, path, error);
+Status PageRenderer::RenderWebThumbnail(const CAlbumPage* page, const std::string& path) {
+    return SaveBytes(EncodeWebThumbnail(page), path);
 }
 
 }  // namespace pagemoor

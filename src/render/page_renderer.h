@@ -4,6 +4,7 @@
 // thumbnails, printing and the exports draw a page.
 
 #include "base/geometry.h"
+#include "base/status.h"
 #include "document/album.h"
 #include "imaging/image_format.h"
 #include "platform/device_context.h"
@@ -75,19 +76,15 @@ public:
     // or without the margin guides; a null image when a bitmap that large cannot be made.
     QImage RenderPageImage(const CAlbumPage* page, float zoom = 1.0f, bool guides = false);
     // The page at zoom 1.0 encoded as a picture file's bytes (JPEG at quality 75), and the web
-    // thumbnail below as JPEG bytes; false with the reason in `error` when it could not be drawn.
-    // Threads that export pages draw and encode with these and write the files in page order.
-    bool EncodePage(const CAlbumPage* page, ImageFormat format, std::vector<std::uint8_t>& bytes,
-                    std::string* error = nullptr);
-    bool EncodeWebThumbnail(const CAlbumPage* page, std::vector<std::uint8_t>& bytes,
-                            std::string* error = nullptr);
-    // The page at zoom 1.0 saved as a picture file (JPEG at quality 75); false when it could not
-    // be written, the reason in `error` when given.
-    bool RenderPageToFile(const CAlbumPage* page, const std::string& path, ImageFormat format,
-                          std::string* error = nullptr);
+    // thumbnail below as JPEG bytes, or why it could not be drawn or encoded. Threads that export
+    // pages draw and encode with these and write the files in page order.
+    Result<std::vector<std::uint8_t>> EncodePage(const CAlbumPage* page, ImageFormat format);
+    Result<std::vector<std::uint8_t>> EncodeWebThumbnail(const CAlbumPage* page);
+    // The page at zoom 1.0 saved as a picture file (JPEG at quality 75), or why it could not be
+    // drawn or written.
+    Status RenderPageToFile(const CAlbumPage* page, const std::string& path, ImageFormat format);
     // A JPEG of the page whose longer side is 150 pixels (149 when truncation bites).
-    bool RenderWebThumbnail(const CAlbumPage* page, const std::string& path,
-                            std::string* error = nullptr);
+    Status RenderWebThumbnail(const CAlbumPage* page, const std::string& path);
 
 private:
     // A white memory context on the bitmap, made width x height first when it is another size.

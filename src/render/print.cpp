@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -47,15 +47,27 @@ int TwipsToPixels(long long twips, int dpi) {
     return static_cast<int>(std::clamp<Wide>(pixels, INT_MIN, INT_MAX));
 }
 
-PrintResult Failed(std::string error) {
-    PrintResult result;
-    result.error = std::move(error);
-    return result;
+Status PdfPageRefused(const CSize& paper) {
+    return Status::Failure("a PDF cannot have a page of " + std::to_string(paper.cx) + " x " +
+                           std::to_string(paper.cy) + " hundredths of a millimetre");
 }
 
 std::string PagesText(int first, int last) {
     return first == last ? "page " + std::to_string(first)
                          : "pages " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+// Prints into the open file through a PDF writer, which has finished the document on return.
+Result<PrintReport> PrintIntoPdf(const CAlbum& album, QIODevice& file, const CSize& paper,
+                                 const QPageLayout& layout, int dpi, const PrintOptions& options) {
+    QPdfWriter writer(&file);
+    writer.setTitle(QString::fromLatin1(kPrintJobName));
+    writer.setCreator(QString::fromLatin1(kPrintJobName));
+    writer.setResolution(dpi);
+    if (!writer.setPageLayout(layout)) {
+        return PdfPageRefused(paper);
+    }
+    return PrintAlbum(album, writer, options);
 }
 
 }  // namespace
@@ -135,70 +147,79 @@ PrintPlacement PrintLayout(const PrinterGeometry& printer, const CPaperInfo& pap
     return placement;
 }
 
-bool PrintPage(PageRenderer& renderer, DeviceContext& printer, const PrintPlacement& placement,
-               int pageNumber) {
+Status PrintPage(PageRenderer& renderer, DeviceContext& printer, const PrintPlacement& placement,
+                 int pageNumber) {
     const CAlbumPage* page = renderer.Album().PageAt(pageNumber - 1);
-    if (page == nullptr || placement.IsEmpty()) {
-        return false;
+    if (page == nullptr) {
+        return Status::Failure("the album has no page " + std::to_string(pageNumber));
     }
+    if (placement.IsEmpty()) {
+        return Status::Failure("page " + std::to_string(pageNumber) + " has no room on the sheet");
+    }
+    const CRect& printed = placement.printed;
+    const std::string noRoom = "a sheet of " + std::to_string(printed.Width()) + " x " +
+                               std::to_string(printed.Height()) + " pixels does not fit in memory";
     // A page that cannot be composed is skipped rather than ending the job: the sheet stays
-    // blank and the caller hears of it.
+    // blank and the caller hears of it. The sheet's bitmap is as large as the printer's
+    // resolution makes it, so running out of memory for it, or for the pictures drawn at that
+    // size, is one of those pages.
     try {
-        const CRect& printed = placement.printed;
         // A sheet beyond the size any picture may have is refused before memory is asked for.
         std::string tooLarge;
         if (!CheckImageSize(printed.Width(), printed.Height(), 32, false, DecodeLimits::Default(),
                             tooLarge)) {
-            return false;
+            return Status::Failure(noRoom);
         }
         std::unique_ptr<DeviceContext> memory =
             printer.CreateCompatible(printed.Width(), printed.Height());
         const QImage* bitmap = memory->Bitmap();
         if (bitmap == nullptr || bitmap->isNull()) {
-            return false;
+            return Status::Failure(noRoom);
         }
         memory->SetKind(DeviceKind::Print);
         CRect pageRect{0, 0, printed.Width(), printed.Height()};
         renderer.DrawPage(page, *memory, pageRect, {.sx = placement.sx, .sy = placement.sy});
-        return printer.BitBlt(printed.left, printed.top, printed.Width(), printed.Height(), *memory,
-                              0, 0, RasterOp::SrcCopy);
-    } catch (const std::exception&) {
-        return false;
+        if (!printer.BitBlt(printed.left, printed.top, printed.Width(), printed.Height(), *memory,
+                            0, 0, RasterOp::SrcCopy)) {
+            return Status::Failure("the printer did not take page " + std::to_string(pageNumber));
+        }
+        return Status();
+    } catch (const std::bad_alloc&) {
+        return Status::Failure("memory ran out composing page " + std::to_string(pageNumber));
     }
 }
 
-PrintResult PrintAlbum(const CAlbum& album, QPagedPaintDevice& printer,
-                       const PrintOptions& options) {
+Result<PrintReport> PrintAlbum(const CAlbum& album, QPagedPaintDevice& printer,
+                               const PrintOptions& options) {
     const int count = album.PageCount();
     if (count <= 0) {
-        return Failed("the album has no pages to print");
+        return Status::Failure("the album has no pages to print");
     }
     const int first = options.first;
     const int last = options.last.value_or(count);
     if (first > last) {
-        return Failed("the first page to print, " + std::to_string(first) +
-                      ", comes after the last, " + std::to_string(last));
+        return Status::Failure("the first page to print, " + std::to_string(first) +
+                               ", comes after the last, " + std::to_string(last));
     }
     if (first < 1 || last > count) {
-        return Failed("cannot print " + PagesText(first, last) + ": the album has " +
-                      std::to_string(count) + (count == 1 ? " page" : " pages"));
+        return Status::Failure("cannot print " + PagesText(first, last) + ": the album has " +
+                               std::to_string(count) + (count == 1 ? " page" : " pages"));
     }
     if (options.copies < 1) {
-        return Failed("the number of copies must be at least 1");
+        return Status::Failure("the number of copies must be at least 1");
     }
     const PrintPlacement placement = PrintLayout(PrinterGeometryOf(printer), album.paper);
     if (placement.IsEmpty()) {
-        return Failed("the album's margins leave no room to print on this paper");
+        return Status::Failure("the album's margins leave no room to print on this paper");
     }
 
     auto context = std::make_unique<DeviceContext>(printer, DeviceKind::Print);
     if (!printer.paintingActive()) {
-        return Failed("the printer could not be opened");
+        return Status::Failure("the printer could not be opened");
     }
-    UndrawnPictures undrawn;
-    PageRenderer renderer(album, nullptr, options.cache, &undrawn);
+    PageRenderer renderer(album, nullptr, options.cache, options.undrawn);
     const long long sheets = static_cast<long long>(last - first + 1) * options.copies;
-    PrintResult result;
+    PrintReport report;
     long long sheet = 0;
     for (int copy = 0; copy < options.copies; ++copy) {
         for (int number = first; number <= last; ++number) {
@@ -207,75 +228,59 @@ PrintResult PrintAlbum(const CAlbum& album, QPagedPaintDevice& printer,
                 if (options.abort) {
                     options.abort();
                 }
-                return Failed("the printer could not start sheet " + std::to_string(sheet) +
-                              " of " + std::to_string(sheets));
+                return Status::Failure("the printer could not start sheet " +
+                                       std::to_string(sheet) + " of " + std::to_string(sheets));
             }
             if (options.progress) {
                 options.progress(sheet, sheets);
             }
             if (!PrintPage(renderer, *context, placement, number)) {
-                result.blankPages.push_back(number);
+                report.blankPages.push_back(number);
             }
         }
     }
     // Ending the painter finishes the document: the printer prints it, a PDF writer writes its
     // last bytes.
     context.reset();
-    result.ok = true;
-    result.undrawnPictures = undrawn.Entries();
-    return result;
+    return report;
 }
 
-PrintResult PrintAlbumToPdf(const CAlbum& album, const std::string& path, const PdfPrinter& pdf,
-                            const PrintOptions& options) {
+Result<PrintReport> PrintAlbumToPdf(const CAlbum& album, const std::string& path,
+                                    const PdfPrinter& pdf, const PrintOptions& options) {
     const CSize paper = pdf.paper.value_or(album.paper.Size);
     if (paper.cx <= 0 || paper.cy <= 0) {
-        return Failed("the paper has no size to print on");
+        return Status::Failure("the paper has no size to print on");
     }
     if (pdf.dpi <= 0) {
-        return Failed("the resolution must be at least 1 dot per inch");
+        return Status::Failure("the resolution must be at least 1 dot per inch");
     }
     const QPageLayout layout(QPageSize(QSizeF(paper.cx / 100.0, paper.cy / 100.0),
                                        QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                              QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
     if (!layout.isValid()) {
-        return Failed("a PDF cannot have a page of " + std::to_string(paper.cx) + " x " +
-                      std::to_string(paper.cy) + " hundredths of a millimetre");
+        return PdfPageRefused(paper);
     }
 
     // Written under a temporary name beside the target and renamed over it only on success.
     QSaveFile file(QFile::decodeName(path.c_str()));
     if (!file.open(QIODevice::WriteOnly)) {
-        return Failed("cannot write " + path + ": " + file.errorString().toStdString());
+        return Status::Failure("cannot write " + path + ": " + file.errorString().toStdString());
     }
-    PrintResult result;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(QString::fromLatin1(kPrintJobName));
-        writer.setCreator(QString::fromLatin1(kPrintJobName));
-        writer.setResolution(pdf.dpi);
-        if (!writer.setPageLayout(layout)) {
-            return Failed("a PDF cannot have a page of " + std::to_string(paper.cx) + " x " +
-                          std::to_string(paper.cy) + " hundredths of a millimetre");
-        }
-        result = PrintAlbum(album, writer, options);
-    }
-    if (!result) {
-        return result;  // the temporary file goes with `file`; the target was never touched
+    const Result<PrintReport> printed = PrintIntoPdf(album, file, paper, layout, pdf.dpi, options);
+    if (!printed) {
+        return printed;  // the temporary file goes with `file`; the target was never touched
     }
     // A printer goes past a page it cannot draw, but a file missing a page is no PDF of the
     // album: it is not written.
-    if (!result.blankPages.empty()) {
-        PrintResult failed = Failed("page " + std::to_string(result.blankPages.front()) +
-                                    " could not be drawn (no memory for a sheet this large); " +
-                                    path + " was not written");
-        failed.undrawnPictures = std::move(result.undrawnPictures);
-        return failed;
+    if (const std::vector<int>& blank = printed->blankPages; !blank.empty()) {
+        return Status::Failure("page " + std::to_string(blank.front()) +
+                               " could not be drawn (no memory for a sheet this large); " + path +
+                               " was not written");
     }
     if (!file.commit()) {
-        return Failed("cannot write " + path + ": " + file.errorString().toStdString());
+        return Status::Failure("cannot write " + path + ": " + file.errorString().toStdString());
     }
-    return result;
+    return printed;
 }
 
 }  // namespace pagemoor

@@ -6,6 +6,7 @@
 // one in without this library knowing Qt's print support.
 
 #include "base/geometry.h"
+#include "base/status.h"
 #include "document/album.h"
 #include "platform/screen_metrics.h"
 #include "render/undrawn_pictures.h"
@@ -64,11 +65,11 @@ PrintPlacement PrintLayout(const PrinterGeometry& printer, const CPaperInfo& pap
                            const DeviceCaps& screen = DeviceCaps::Screen());
 
 // Composes the page of that 1-based number off-screen, as a print-type bitmap the size of the
-// printed rectangle, and copies it onto the printer at the rectangle's top-left corner. Returns
-// false, leaving the sheet untouched, when there is no such page or it could not be composed or
-// copied (a bitmap too large for memory, say).
-bool PrintPage(PageRenderer& renderer, DeviceContext& printer, const PrintPlacement& placement,
-               int pageNumber);
+// printed rectangle, and copies it onto the printer at the rectangle's top-left corner. Fails,
+// leaving the sheet untouched, when there is no such page or it could not be composed or copied
+// (a bitmap too large for memory, say).
+Status PrintPage(PageRenderer& renderer, DeviceContext& printer, const PrintPlacement& placement,
+                 int pageNumber);
 
 struct PrintOptions {
     int first = 1;            // first page number to print, 1-based
@@ -82,26 +83,24 @@ struct PrintOptions {
     // Called when the job fails after the device was opened, while it still is, so that a
     // printer can drop the pages sent so far (QPrinter::abort) instead of printing them.
     std::function<void()> abort;
+    // The pictures that could not be drawn are noted here, each once, when given, whether the
+    // job succeeds or not; their places on the sheets stay empty.
+    UndrawnPictures* undrawn = nullptr;
 };
 
-struct PrintResult {
-    bool ok = false;
-    std::string error;  // why the job failed, fit to show the user
+// What a job that went through reports.
+struct PrintReport {
     // The page numbers, in the order printed, whose sheet stayed blank because the page could
     // not be composed; the job goes on past them.
     std::vector<int> blankPages;
-    // The pictures that could not be drawn, each once; their places on the sheets stay empty.
-    std::vector<UndrawnPictures::Entry> undrawnPictures;
-
-    explicit operator bool() const { return ok; }
 };
 
 // Prints pages first..last of the album, copies times, one sheet each, scaled and placed by
 // PrintLayout. The caller names the job (kPrintJobName) on its device. The job fails, and says
 // why, for an album without pages, a range outside the album, fewer than one copy, margins that
 // leave no room, a device that cannot be opened, and a sheet that cannot be started.
-PrintResult PrintAlbum(const CAlbum& album, QPagedPaintDevice& printer,
-                       const PrintOptions& options);
+Result<PrintReport> PrintAlbum(const CAlbum& album, QPagedPaintDevice& printer,
+                               const PrintOptions& options);
 
 // A PDF file standing in for a printer: sheets of the given paper (the album's when none, in
 // hundredths of a millimetre), printable to their edges, at the given resolution.
@@ -113,7 +112,7 @@ struct PdfPrinter {
 // Prints into a PDF file titled kPrintJobName. The file is written beside `path` under another
 // name and renamed over it only when the whole job succeeded, every page drawn, so a failed job
 // leaves any file that was there as it was.
-PrintResult PrintAlbumToPdf(const CAlbum& album, const std::string& path, const PdfPrinter& pdf,
-                            const PrintOptions& options);
+Result<PrintReport> PrintAlbumToPdf(const CAlbum& album, const std::string& path,
+                                    const PdfPrinter& pdf, const PrintOptions& options);
 
 }  // namespace pagemoor

@@ -1,6 +1,7 @@
 #include "export/export_support.h"
 #include "export/export_viewer.h"
 #include "support/case_name.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -177,13 +178,14 @@ TEST_F(ViewerExportTest, FilesMissingBesideTheProgramAreLeftOut) {
 
 TEST_F(ViewerExportTest, AFolderInCapitalsKeepsItsNameAndTheCopiesAreLowerCase) {
     WriteBytes(program_ / "FOLIVO", "capital viewer");
-    ExportFailure failure;
-    EXPECT_EQ(CopyToFolder((folder_ / "TRIP").string(), "FOLIVO", program_.string(), failure),
-              CopyOutcome::Failed);  // the folder does not exist yet
+    // The folder does not exist yet.
+    EXPECT_FALSE(CopyToFolder((folder_ / "TRIP").string(), "FOLIVO", program_.string()).ok());
 
     fs::create_directories(folder_ / "TRIP");
-    EXPECT_EQ(CopyToFolder((folder_ / "TRIP").string(), "FOLIVO", program_.string(), failure),
-              CopyOutcome::Copied);
+    const Result<CopyOutcome> copied =
+        CopyToFolder((folder_ / "TRIP").string(), "FOLIVO", program_.string());
+    ASSERT_OK(copied);
+    EXPECT_EQ(*copied, CopyOutcome::Copied);
     EXPECT_EQ(ReadBytes(folder_ / "TRIP/folivo"), "capital viewer");
     EXPECT_FALSE(fs::exists(folder_ / "trip"));
 }

@@ -1,10 +1,11 @@
 #include "export/export_support.h"
 #include "export/page_pipeline.h"
 #include "render/page_renderer.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -18,13 +19,15 @@ std::vector<std::pair<int, std::vector<std::uint8_t>>> EncodeAll(const CAlbum& a
     const bool completed = EncodePagesInOrder(
         album, nullptr, threads,
         [](PageRenderer& renderer, int index) {
-            EncodedFile file;
-            renderer.EncodePage(renderer.Album().PageAt(index), ImageFormat::Bmp, file.bytes,
-                                &file.error);
-            return std::vector<EncodedFile>{std::move(file)};
+            std::vector<EncodedFile> files;
+            files.push_back(
+                {{}, renderer.EncodePage(renderer.Album().PageAt(index), ImageFormat::Bmp)});
+            return files;
         },
         [&](int index, std::vector<EncodedFile>& files) {
-            written.emplace_back(index, std::move(files.at(0).bytes));
+            Result<std::vector<std::uint8_t>>& bytes = files.at(0).bytes;
+            EXPECT_OK(bytes) << "page " << index;
+            written.emplace_back(index, bytes ? std::move(*bytes) : std::vector<std::uint8_t>());
             return true;
         });
     EXPECT_TRUE(completed);
@@ -47,23 +50,23 @@ TEST_F(PagePipelineTest, PagesArriveInOrderWithTheSameBytesOnAnyNumberOfThreads)
     }
 }
 
-TEST_F(PagePipelineTest, AnEncoderThatThrowsFailsItsPageOnly) {
+TEST_F(PagePipelineTest, AnEncoderThatRunsOutOfMemoryFailsItsPageOnly) {
     const CAlbum album = test::BlankAlbum(4);
     std::vector<std::string> errors;
     const bool completed = EncodePagesInOrder(
         album, nullptr, 2,
         [](PageRenderer&, int index) {
             if (index == 2) {
-                throw std::length_error("too large");
+                throw std::bad_alloc();
             }
-            return std::vector<EncodedFile>{EncodedFile{"page" + std::to_string(index), {}, {}}};
+            return std::vector<EncodedFile>{EncodedFile{"page" + std::to_string(index)}};
         },
         [&](int, std::vector<EncodedFile>& files) {
-            errors.push_back(files.at(0).error);
+            errors.push_back(files.at(0).bytes.message());
             return true;
         });
     EXPECT_TRUE(completed);
-    EXPECT_EQ(errors, (std::vector<std::string>{"", "", "cannot draw page 3: too large", ""}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"", "", "cannot draw page 3: memory ran out", ""}));
 }
 
 TEST_F(PagePipelineTest, StoppingEndsTheWorkOfEveryThread) {

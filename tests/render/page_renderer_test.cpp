@@ -3,6 +3,7 @@
 #include "render/picture_cache.h"
 #include "render_support.h"
 #include "support/case_name.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -247,8 +248,7 @@ TEST_F(DrawPageFiles, RenderPageToFileWritesThePageAtZoomOne) {
     page->Add(std::make_unique<CPageObject>(test::PictureObject(red, 40, 30, {200, 300})));
     PageRenderer renderer(album);
     const std::string out = (folder_ / "page.png").string();
-    std::string error;
-    ASSERT_TRUE(renderer.RenderPageToFile(page, out, ImageFormat::Png, &error)) << error;
+    ASSERT_OK(renderer.RenderPageToFile(page, out, ImageFormat::Png));
     CxImage written(out, ImageFormat::Png);
     ASSERT_TRUE(written.IsValid());
     EXPECT_EQ(written.GetWidth(), kA4Width);
@@ -267,9 +267,9 @@ TEST_F(DrawPageFiles, RenderPageToFileReportsAFolderThatDoesNotExist) {
     CAlbumPage* page = album.AppendPage();
     PageRenderer renderer(album);
     const std::filesystem::path out = folder_ / "missing" / "page.jpg";
-    std::string error;
-    EXPECT_FALSE(renderer.RenderPageToFile(page, out.string(), ImageFormat::Jpg, &error));
-    EXPECT_FALSE(error.empty());
+    const Status written = renderer.RenderPageToFile(page, out.string(), ImageFormat::Jpg);
+    EXPECT_FALSE(written.ok());
+    EXPECT_FALSE(written.message().empty());
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -285,7 +285,7 @@ TEST_F(DrawPageFiles, WebThumbnailsHaveALongerSideOf150) {
         CAlbumPage* page = album.AppendPage();
         PageRenderer renderer(album);
         const std::string out = (folder_ / "thumb.jpg").string();
-        ASSERT_TRUE(renderer.RenderWebThumbnail(page, out));
+        ASSERT_OK(renderer.RenderWebThumbnail(page, out));
         CxImage written(out, ImageFormat::Jpg);
         ASSERT_TRUE(written.IsValid());
         const int longer = paper.longer == 1 ? written.GetHeight() : written.GetWidth();

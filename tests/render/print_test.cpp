@@ -4,6 +4,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -196,7 +197,7 @@ TEST_F(PrintJob, PrintPageComposesThePageIntoThePrintedRectangleOnly) {
     printer.SetKind(DeviceKind::Print);
     PageRenderer renderer(album);
     const PrintPlacement placement{{10, 20, 178, 257}, 0.25f, 0.25f};
-    ASSERT_TRUE(PrintPage(renderer, printer, placement, 1));
+    ASSERT_OK(PrintPage(renderer, printer, placement, 1));
 
     // On a print-type bitmap the background fills the whole printed rectangle (no border, no
     // margins: those are the sheet's), and the picture lies at its page units times 0.25.
@@ -213,13 +214,13 @@ TEST_F(PrintJob, PrintPageComposesThePageIntoThePrintedRectangleOnly) {
     QImage untouched(200, 300, QImage::Format_RGB32);
     untouched.fill(QColor(128, 128, 128));
     DeviceContext other(untouched, DeviceCaps{200, 300, 17, 25, 300});
-    EXPECT_FALSE(PrintPage(renderer, other, placement, 0));
-    EXPECT_FALSE(PrintPage(renderer, other, placement, 2));
+    EXPECT_FALSE(PrintPage(renderer, other, placement, 0).ok());
+    EXPECT_FALSE(PrintPage(renderer, other, placement, 2).ok());
     EXPECT_EQ(other.GetPixel(100, 100), kGrey);
 
     // A sheet wider than any bitmap can be is skipped, not drawn in part.
     const PrintPlacement endless{{10, 20, 10 + (1 << 30), 21}, 0.25f, 0.25f};
-    EXPECT_FALSE(PrintPage(renderer, other, endless, 1));
+    EXPECT_FALSE(PrintPage(renderer, other, endless, 1).ok());
     EXPECT_EQ(other.GetPixel(10, 20), kGrey);
 }
 
@@ -252,9 +253,9 @@ TEST_P(RefusedJob, FailsBeforeOpeningTheDevice) {
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(72);
-    const PrintResult result = PrintAlbum(album, writer, c.options);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, c.error);
+    const Result<PrintReport> result = PrintAlbum(album, writer, c.options);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.message(), c.error);
     EXPECT_EQ(buffer.size(), 0);
 }
 
@@ -284,9 +285,10 @@ TEST_F(PrintJob, PrintsTheRangeOnceForEveryCopyReportingEachSheet) {
         sheets.emplace_back(sheet, count);
     };
     const std::string path = (folder_ / "out.pdf").string();
-    const PrintResult result = PrintAlbumToPdf(album, path, PdfPrinter{std::nullopt, 30}, options);
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_TRUE(result.blankPages.empty());
+    const Result<PrintReport> result =
+        PrintAlbumToPdf(album, path, PdfPrinter{std::nullopt, 30}, options);
+    ASSERT_OK(result);
+    EXPECT_TRUE(result->blankPages.empty());
     EXPECT_EQ(sheets,
               (std::vector<std::pair<long long, long long>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     EXPECT_EQ(test::ReadBytes(path).rfind("%PDF-", 0), 0u);
@@ -300,32 +302,32 @@ TEST_F(PrintJob, AFailedPdfLeavesTheFileThatWasThere) {
 
     // Refused after the file was opened: the margins leave no room.
     album.paper.Margin = {10500, 0, 10500, 0};
-    PrintResult result = PrintAlbumToPdf(album, path.string(), PdfPrinter{}, Pages(1, {}));
-    EXPECT_FALSE(result.ok);
+    Result<PrintReport> result = PrintAlbumToPdf(album, path.string(), PdfPrinter{}, Pages(1, {}));
+    EXPECT_FALSE(result.ok());
     EXPECT_EQ(test::ReadBytes(path), "precious");
     EXPECT_EQ(FolderEntries(), before);
 
     // Refused for a page that is not there.
     album.paper = CPaperInfo{};
     result = PrintAlbumToPdf(album, path.string(), PdfPrinter{}, Pages(1, 2));
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok());
     EXPECT_EQ(test::ReadBytes(path), "precious");
     EXPECT_EQ(FolderEntries(), before);
 
     // A page that cannot be drawn: at ten million dots per inch no bitmap holds a sheet.
     result =
         PrintAlbumToPdf(album, path.string(), PdfPrinter{std::nullopt, 10'000'000}, Pages(1, {}));
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "page 1 could not be drawn (no memory for a sheet this large); " +
-                                path.string() + " was not written");
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.message(), "page 1 could not be drawn (no memory for a sheet this large); " +
+                                    path.string() + " was not written");
     EXPECT_EQ(test::ReadBytes(path), "precious");
     EXPECT_EQ(FolderEntries(), before);
 
     // A folder that does not exist.
     const std::string missing = (folder_ / "no" / "out.pdf").string();
     result = PrintAlbumToPdf(album, missing, PdfPrinter{}, Pages(1, {}));
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error.rfind("cannot write " + missing + ": ", 0), 0u) << result.error;
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.message().rfind("cannot write " + missing + ": ", 0), 0u) << result.message();
     EXPECT_EQ(FolderEntries(), before);
 }
 

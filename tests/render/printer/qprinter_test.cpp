@@ -4,6 +4,7 @@
 #include "render/print.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -50,8 +51,7 @@ TEST_F(QPrinterJob, PrintsTheRangeCopyAfterCopyUnderTheJobName) {
     options.progress = [&sheets](long long sheet, long long) {
         sheets.push_back(sheet);
     };
-    const PrintResult result = PrintAlbum(album, printer, options);
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_OK(PrintAlbum(album, printer, options));
     EXPECT_EQ(sheets, (std::vector<long long>{1, 2, 3, 4}));
 
     const std::string info = Output("pdfinfo", {QString::fromStdString(pdf)});
