@@ -217,6 +217,10 @@ void CSkinButton::SetChecked(int state) {
 }
 
 int CSkinButton::AttachPopupMenu(const std::vector<MenuItem>& items, const MenuPictures* pictures) {
+    // A menu replaced from a command while it is still up is deleted once its loop has ended.
+    if (menuShowing_ && menu_ != nullptr) {
+        menu_.release()->deleteLater();
+    }
     menu_.reset();
     if (items.empty()) {
         update();
@@ -540,13 +544,13 @@ void CSkinButton::ShowMenu() {
     QPointer<CSkinButton> alive(this);
     menuShowing_ = true;
     repaint();
-    const QAction* chosen = menu_->exec(mapToGlobal(QPoint(0, height())));
+    const QPointer<QAction> chosen = menu_->exec(mapToGlobal(QPoint(0, height())));
     if (alive.isNull()) {
         return;
     }
     menuShowing_ = false;
     repaint();
-    if (chosen != nullptr) {
+    if (!chosen.isNull()) {
         emit MenuCommand(chosen->data().toInt());
     }
 }

@@ -66,6 +66,22 @@ TEST_F(SkinButtonTest, TheIconPairFollowsTheMouse) {
     EXPECT_EQ(Look().pixelColor(10, 10), QColor(Qt::green));
 }
 
+TEST_F(SkinButtonTest, HoveringEndsWhenTheFocusLeavesOrTheButtonHides) {
+    button_->setFocus();
+    Hover();
+    ASSERT_TRUE(button_->IsHovering());
+    button_->clearFocus();
+    EXPECT_FALSE(button_->IsHovering());
+    Hover();
+    button_->hide();
+    EXPECT_FALSE(button_->IsHovering());
+    button_->show();
+    // Only the flat style lights up.
+    button_->UseFlatStyle(false);
+    Hover();
+    EXPECT_FALSE(button_->IsHovering());
+}
+
 TEST_F(SkinButtonTest, WithoutItsFlatBorderOnlyTheIconShowsAndItSinksWhilePressed) {
     button_->ShowFlatBorder(false);
     button_->UseParentBackground(true);
@@ -131,6 +147,8 @@ TEST_F(SkinButtonTest, DisablingTheFocusedButtonMovesTheFocusOn) {
 
 TEST_F(SkinButtonTest, TheTooltipIsShownOnlyWhileActive) {
     button_->SetTipText("Zoom In", true);
+    EXPECT_EQ(button_->toolTip(), "Zoom In");
+    button_->SetTipText(QString(), true);  // a null text changes nothing
     EXPECT_EQ(button_->toolTip(), "Zoom In");
     button_->SetTipText("Zoom In", false);
     EXPECT_EQ(button_->toolTip(), "");
@@ -301,6 +319,8 @@ TEST_F(SkinButtonTest, TheAttachedMenuPopsUpBelowWithPicturesAndDeliversTheComma
         shownAt = up->pos();
         pressedWhileUp = button_->IsPressedLook();
         iconWhileUp = Look().pixelColor(8, 8);
+        // A command may give the button another menu while this one is still up.
+        button_->AttachPopupMenu({{1, "&Other"}});
         QTest::mouseClick(up, Qt::LeftButton, {}, up->actionGeometry(up->actions()[2]).center());
     });
     poll.start();
