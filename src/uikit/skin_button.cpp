@@ -19,24 +19,20 @@ QColor& ParentFill() {
     return fill;
 }
 
-// The platform's look of a disabled picture: the picture over white, every pixel that is not
-// white drawn once one pixel right and down in the highlight colour and once in place in the
-// shadow colour, so the shape looks pressed into the face.
+// The platform's look of a disabled picture: every pixel of the shape that is not white (pixels
+// less than half opaque count as outside it, as with an icon's one-bit mask) drawn once one
+// pixel right and down in the highlight colour and once in place in the shadow colour, so the
+// shape looks pressed into the face.
 void DrawEmbossed(QPainter& painter, const QPoint& at, const QImage& picture,
                   const QPalette& palette) {
-    QImage onWhite(picture.size(), QImage::Format_RGB32);
-    onWhite.fill(Qt::white);
-    {
-        QPainter composer(&onWhite);
-        composer.drawImage(0, 0, picture);
-    }
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
     QImage ink(picture.size(), QImage::Format_ARGB32);
     ink.fill(Qt::transparent);
-    for (int y = 0; y < onWhite.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
         auto* to = reinterpret_cast<QRgb*>(ink.scanLine(y));
-        for (int x = 0; x < onWhite.width(); ++x) {
-            if ((from[x] & 0xFFFFFF) != 0xFFFFFF) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (qAlpha(from[x]) >= 128 && (from[x] & 0xFFFFFF) != 0xFFFFFF) {
                 to[x] = 0xFF000000;
             }
         }

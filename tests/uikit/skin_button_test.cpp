@@ -339,6 +339,32 @@ TEST_F(SkinButtonTest, TheAttachedMenuPopsUpBelowWithPicturesAndDeliversTheComma
     EXPECT_EQ(button_->PopupMenu(), nullptr);
 }
 
+TEST_F(SkinButtonTest, ADisabledIconIsEmbossedInTheEdgeColours) {
+    QPalette palette = button_->palette();
+    palette.setColor(QPalette::Light, QColor(250, 0, 0));
+    palette.setColor(QPalette::Dark, QColor(0, 0, 250));
+    button_->setPalette(palette);
+    button_->SetStateColor(CSkinButton::BackNormal, Qt::black);
+    // An 8 x 8 icon: its left half blue, its right half faint (outside the shape).
+    QImage icon(8, 8, QImage::Format_ARGB32);
+    icon.fill(qRgba(0, 0, 255, 255));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 4; x < 8; ++x) {
+            icon.setPixel(x, y, qRgba(0, 255, 0, 100));
+        }
+    }
+    button_->SetIconPair(QPixmap::fromImage(icon));
+    button_->setEnabled(false);
+    const QImage look = Look();
+    // The icon starts at (6, 6): the shape in the shadow colour, its highlight copy showing
+    // one pixel right and down of it, and nothing of the faint half.
+    EXPECT_EQ(look.pixelColor(6, 6), QColor(0, 0, 250));
+    EXPECT_EQ(look.pixelColor(9, 13), QColor(0, 0, 250));
+    EXPECT_EQ(look.pixelColor(10, 10), QColor(250, 0, 0));
+    EXPECT_EQ(look.pixelColor(7, 14), QColor(250, 0, 0));
+    EXPECT_EQ(look.pixelColor(12, 10), QColor(Qt::black));
+}
+
 TEST_F(SkinButtonTest, ADisabledCaptionIsDrawnTwiceInTheEdgeColours) {
     QPalette palette = button_->palette();
     palette.setColor(QPalette::Light, QColor(250, 0, 0));
