@@ -44,23 +44,37 @@ QString WithDefaultExtension(const QString& path, const QString& defaultExtensio
 }
 
 ScriptedPrompter& ScriptedPrompter::Reply(Answer answer) {
-    replies_.push_back({Kind::Message, answer, false, {}});
+    replies_.push_back({Kind::Message, answer, false, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ReplyOpen(std::optional<QString> path) {
-    replies_.push_back({Kind::OpenFile, Answer::Ok, !path.has_value(), path.value_or(QString())});
+    replies_.push_back(
+        {Kind::OpenFile, Answer::Ok, !path.has_value(), path.value_or(QString()), {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ReplySave(std::optional<QString> path) {
-    replies_.push_back({Kind::SaveFile, Answer::Ok, !path.has_value(), path.value_or(QString())});
+    replies_.push_back(
+        {Kind::SaveFile, Answer::Ok, !path.has_value(), path.value_or(QString()), {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ReplyFolder(std::optional<QString> folder) {
     replies_.push_back(
-        {Kind::ChooseFolder, Answer::Ok, !folder.has_value(), folder.value_or(QString())});
+        {Kind::ChooseFolder, Answer::Ok, !folder.has_value(), folder.value_or(QString()), {}, {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ReplyColour(std::optional<QColor> colour) {
+    replies_.push_back(
+        {Kind::ChooseColour, Answer::Ok, !colour.has_value(), {}, colour.value_or(QColor()), {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ReplyFont(std::optional<FontChoice> font) {
+    replies_.push_back(
+        {Kind::ChooseFont, Answer::Ok, !font.has_value(), {}, {}, font.value_or(FontChoice())});
     return *this;
 }
 
@@ -80,7 +94,7 @@ bool ScriptedPrompter::Next(Kind kind, const QString& what, ScriptedReply& reply
 
 Answer ScriptedPrompter::Message(const QString& text, const QString& caption,
                                  MessageButtons buttons, MessageIcon icon) {
-    questions_.push_back({Kind::Message, text, caption, buttons, icon, {}, {}});
+    questions_.push_back({Kind::Message, text, caption, buttons, icon, {}, {}, {}, {}});
     ScriptedReply reply;
     if (!Next(Kind::Message, text, reply)) {
         return DismissAnswer(buttons);
@@ -102,12 +116,12 @@ std::optional<QString> ScriptedPrompter::NextPath(Kind kind, const QString& what
 }
 
 std::optional<QString> ScriptedPrompter::OpenFile(const FileQuestion& question) {
-    questions_.push_back({Kind::OpenFile, question.title, {}, {}, {}, question, {}});
+    questions_.push_back({Kind::OpenFile, question.title, {}, {}, {}, question, {}, {}, {}});
     return NextPath(Kind::OpenFile, QStringLiteral("open file ") + question.title);
 }
 
 std::optional<QString> ScriptedPrompter::SaveFile(const FileQuestion& question) {
-    questions_.push_back({Kind::SaveFile, question.title, {}, {}, {}, question, {}});
+    questions_.push_back({Kind::SaveFile, question.title, {}, {}, {}, question, {}, {}, {}});
     const auto path = NextPath(Kind::SaveFile, QStringLiteral("save file ") + question.title);
     if (!path) {
         return std::nullopt;
@@ -117,8 +131,27 @@ std::optional<QString> ScriptedPrompter::SaveFile(const FileQuestion& question) 
 
 std::optional<QString> ScriptedPrompter::ChooseFolder(const QString& title,
                                                       const QString& initialFolder) {
-    questions_.push_back({Kind::ChooseFolder, title, {}, {}, {}, {}, initialFolder});
+    questions_.push_back({Kind::ChooseFolder, title, {}, {}, {}, {}, initialFolder, {}, {}});
     return NextPath(Kind::ChooseFolder, QStringLiteral("choose folder ") + title);
+}
+
+std::optional<QColor> ScriptedPrompter::ChooseColour(const QColor& initial) {
+    questions_.push_back({Kind::ChooseColour, {}, {}, {}, {}, {}, {}, initial, {}});
+    ScriptedReply reply;
+    if (!Next(Kind::ChooseColour, QStringLiteral("choose colour"), reply) || reply.cancelled) {
+        return std::nullopt;
+    }
+    return reply.colour;
+}
+
+std::optional<FontChoice> ScriptedPrompter::ChooseFont(const FontChoice& initial) {
+    questions_.push_back({Kind::ChooseFont, initial.face, {}, {}, {}, {}, {}, {}, initial});
+    ScriptedReply reply;
+    if (!Next(Kind::ChooseFont, QStringLiteral("choose font ") + initial.face, reply) ||
+        reply.cancelled) {
+        return std::nullopt;
+    }
+    return reply.font;
 }
 
 }  // namespace pagemoor

@@ -1,12 +1,13 @@
 #pragma once
 
 // The one way commands ask the user something: a message box with buttons, a file to open or
-// to save, a folder. The editor installs a prompter that shows Qt dialogs; tests install a
-// ScriptedPrompter that answers from a script and records every question, so that commands
-// run unchanged without a display.
+// to save, a folder, a colour, a font. The editor installs a prompter that shows Qt dialogs; tests
+// install a ScriptedPrompter that answers from a script and records every question, so that
+// commands run unchanged without a display.
 
 #include "platform/file_filter.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,20 @@ struct FileQuestion {
     bool confirmOverwrite = true;  // save only: ask before replacing an existing file
 };
 
+// A font as the font dialog shows and returns it. Weights are on the 100 (thin) to 900 (black)
+// scale, 400 normal and 700 bold. The colour is the text colour the dialog offers with the
+// effects.
+struct FontChoice {
+    QString face;
+    int size = 120;  // tenths of a point
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+    QColor colour = Qt::black;
+    friend bool operator==(const FontChoice&, const FontChoice&) = default;
+};
+
 class Prompter {
 public:
     virtual ~Prompter();
@@ -42,8 +57,12 @@ public:
     // The chosen file's full path, or nothing when the user cancelled.
     virtual std::optional<QString> OpenFile(const FileQuestion& question) = 0;
     virtual std::optional<QString> SaveFile(const FileQuestion& question) = 0;
+    // The chosen folder. A location without a path in the file system (a network place, the
+    // trash) comes back as its URL, with a scheme, so that callers can tell it from a path.
     virtual std::optional<QString> ChooseFolder(const QString& title,
                                                 const QString& initialFolder) = 0;
+    virtual std::optional<QColor> ChooseColour(const QColor& initial) = 0;
+    virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
 };
 
 // What closing a message box without choosing answers: Cancel where the box has it, else No
@@ -62,7 +81,7 @@ QString WithDefaultExtension(const QString& path, const QString& defaultExtensio
 // not expect it fails on problems() rather than hanging on a dialog.
 class ScriptedPrompter : public Prompter {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, ChooseFolder };
+    enum class Kind { Message, OpenFile, SaveFile, ChooseFolder, ChooseColour, ChooseFont };
 
     struct Question {
         Kind kind;
@@ -72,6 +91,8 @@ public:
         MessageIcon icon = MessageIcon::None;
         FileQuestion file;
         QString initialFolder;
+        QColor colour;    // the colour dialog's initial colour
+        FontChoice font;  // what the font dialog opened with
     };
 
     // Scripting, in the order the questions will come.
@@ -79,6 +100,8 @@ public:
     ScriptedPrompter& ReplyOpen(std::optional<QString> path);
     ScriptedPrompter& ReplySave(std::optional<QString> path);
     ScriptedPrompter& ReplyFolder(std::optional<QString> folder);
+    ScriptedPrompter& ReplyColour(std::optional<QColor> colour);
+    ScriptedPrompter& ReplyFont(std::optional<FontChoice> font);
 
     const std::vector<Question>& questions() const { return questions_; }
     const QStringList& problems() const { return problems_; }
@@ -91,13 +114,17 @@ public:
     std::optional<QString> SaveFile(const FileQuestion& question) override;
     std::optional<QString> ChooseFolder(const QString& title,
                                         const QString& initialFolder) override;
+    std::optional<QColor> ChooseColour(const QColor& initial) override;
+    std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
 
 private:
     struct ScriptedReply {
         Kind kind;
         Answer answer = Answer::Ok;  // for messages
-        bool cancelled = false;      // for file and folder questions
+        bool cancelled = false;      // for the choosers
         QString path;
+        QColor colour;
+        FontChoice font;
     };
     // Takes the next reply when it is of the kind asked; false (a problem) otherwise.
     bool Next(Kind kind, const QString& what, ScriptedReply& reply);

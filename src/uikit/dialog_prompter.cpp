@@ -1,8 +1,13 @@
 #include "uikit/dialog_prompter.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QMessageBox>
+#include <QUrl>
+
+#include <cmath>
 
 namespace pagemoor {
 namespace {
@@ -123,7 +128,43 @@ std::optional<QString> DialogPrompter::ChooseFolder(const QString& title,
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    return Run(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty()) {
+        return std::nullopt;
+    }
+    const QUrl chosen = dialog.selectedUrls().constFirst();
+    return chosen.isLocalFile() ? chosen.toLocalFile() : chosen.toString();
+}
+
+std::optional<QColor> DialogPrompter::ChooseColour(const QColor& initial) {
+    QColorDialog dialog(initial, owner_);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.selectedColor();
+}
+
+std::optional<FontChoice> DialogPrompter::ChooseFont(const FontChoice& initial) {
+    QFont font(initial.face);
+    font.setPointSizeF(initial.size / 10.0);
+    font.setWeight(static_cast<QFont::Weight>(initial.weight));
+    font.setItalic(initial.italic);
+    font.setUnderline(initial.underline);
+    font.setStrikeOut(initial.strikeout);
+    QFontDialog dialog(font, owner_);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QFont chosen = dialog.selectedFont();
+    FontChoice result = initial;
+    result.face = chosen.family();
+    result.size = static_cast<int>(std::lround(chosen.pointSizeF() * 10.0));
+    result.weight = chosen.weight();
+    result.italic = chosen.italic();
+    result.underline = chosen.underline();
+    result.strikeout = chosen.strikeOut();
+    return result;
 }
 
 }  // namespace pagemoor

@@ -20,6 +20,9 @@ public:
     std::optional<QString> SaveFile(const FileQuestion& question) override;
     std::optional<QString> ChooseFolder(const QString& title,
                                         const QString& initialFolder) override;
+    std::optional<QColor> ChooseColour(const QColor& initial) override;
+    // Qt's font dialog offers no text colour: the colour comes back as it went in.
+    std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
 
 private:
     QPointer<QWidget> owner_;

@@ -4,6 +4,7 @@
 #include "lang/lang.h"
 #include "platform/app_paths.h"
 #include "platform/device_context.h"
+#include "uikit/dialog_units.h"
 #include "uikit/skin_button.h"
 #include "viewer/page_painter.h"
 
@@ -23,18 +24,9 @@ namespace pagemoor::viewer {
 namespace {
 
 // The buttons are laid out in dialog units whose base units are 6 pixels across and 13 down
-// (those of an 8-point dialog font). Each edge converts on its own, rounded, so a button's
-// size in pixels depends on where it stands (23 units make 34 or 35 pixels).
-int DialogX(int units) {
-    return MulDiv(units, 6, 4);
-}
-int DialogY(int units) {
-    return MulDiv(units, 13, 8);
-}
-QRect DialogRect(int left, int top, int width, int height) {
-    return QRect(QPoint(DialogX(left), DialogY(top)),
-                 QPoint(DialogX(left + width) - 1, DialogY(top + height) - 1));
-}
+// (those of an 8-point dialog font), so a button's size in pixels depends on where it stands
+// (23 units make 34 or 35 pixels).
+const DialogUnits kUnits(6, 13);
 constexpr int kButtonTop = 7;
 constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 27;
@@ -93,7 +85,7 @@ ViewerWindow::ViewerWindow(QStringList pages, QWidget* parent)
 
     for (int i = 0; i < kButtonCount; ++i) {
         const ButtonEntry& entry = kButtons[static_cast<std::size_t>(i)];
-        auto* button = new SkinButton(this);
+        auto* button = new CSkinButton(this);
         const QString icon = QStringLiteral(":/viewer/icons/%1").arg(entry.icon);
         button->SetIconPair(QPixmap(icon + QStringLiteral("-hot.png")),
                             QPixmap(icon + QStringLiteral(".png")));
@@ -102,7 +94,7 @@ ViewerWindow::ViewerWindow(QStringList pages, QWidget* parent)
         button->UseParentBackground(true);
         // The keys belong to the window: Space and Enter turn pages, never click a button.
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(DialogRect(entry.left, kButtonTop, kButtonWidth, kButtonHeight));
+        button->setGeometry(kUnits.Rect(entry.left, kButtonTop, kButtonWidth, kButtonHeight));
         connect(button, &QAbstractButton::clicked, this,
                 [this, i] { Command(static_cast<Button>(i)); });
         buttons_[static_cast<std::size_t>(i)] = button;
@@ -121,7 +113,7 @@ QStringList ViewerWindow::PagesBesideProgram() {
 }
 
 int ViewerWindow::ButtonRowBottom() {
-    return DialogY(kButtonTop + kButtonHeight);
+    return kUnits.Y(kButtonTop + kButtonHeight);
 }
 
 void ViewerWindow::Start() {

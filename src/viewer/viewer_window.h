@@ -16,7 +16,7 @@
 #include <array>
 
 namespace pagemoor {
-class SkinButton;
+class CSkinButton;
 }
 
 namespace pagemoor::viewer {
@@ -80,7 +80,7 @@ public:
     // The page shown, at its natural size, and with the copy it is painted from below 100 %.
     const QImage& Page() const { return page_.Page(); }
     const ShownPage& Shown() const { return page_; }
-    SkinButton* ButtonAt(Button button) const { return buttons_[button]; }
+    CSkinButton* ButtonAt(Button button) const { return buttons_[button]; }
     PageView* View() const { return view_; }
     // The page view's place in the window, below the button row.
     QRect PageViewRect() const { return viewRect_; }
@@ -108,7 +108,7 @@ private:
     ShownPage page_;
     QRect viewRect_;
     PageView* view_ = nullptr;
-    std::array<SkinButton*, kButtonCount> buttons_{};
+    std::array<CSkinButton*, kButtonCount> buttons_{};
     QTimer slideShow_;
     QCursor openHand_;
     QCursor closedHand_;

@@ -57,6 +57,30 @@ TEST(ScriptedPrompter, UnexpectedQuestionsAreProblemsAnsweredAsCancelled) {
     EXPECT_EQ(notAButton.problems().size(), 1);
 }
 
+TEST(ScriptedPrompter, AnswersColourAndFontQuestionsAndRecordsWhatTheyOpenedWith) {
+    FontChoice bigger;
+    bigger.face = "Serif";
+    bigger.size = 145;
+    ScriptedPrompter prompter;
+    prompter.ReplyColour(QColor(1, 2, 3)).ReplyColour(std::nullopt).ReplyFont(bigger);
+    EXPECT_EQ(prompter.ChooseColour(Qt::black), QColor(1, 2, 3));
+    EXPECT_EQ(prompter.ChooseColour(Qt::red), std::nullopt);
+    FontChoice shown;
+    shown.face = "Sans";
+    EXPECT_EQ(prompter.ChooseFont(shown), bigger);
+    EXPECT_TRUE(prompter.done());
+    EXPECT_TRUE(prompter.problems().isEmpty());
+    ASSERT_EQ(prompter.questions().size(), 3u);
+    EXPECT_EQ(prompter.questions()[1].colour, QColor(Qt::red));
+    EXPECT_EQ(prompter.questions()[2].font, shown);
+
+    // A colour reply does not answer a font question.
+    ScriptedPrompter wrongKind;
+    wrongKind.ReplyColour(Qt::blue);
+    EXPECT_EQ(wrongKind.ChooseFont(shown), std::nullopt);
+    EXPECT_EQ(wrongKind.problems().size(), 1);
+}
+
 TEST(Prompter, DefaultExtensionOnlyForNamesWithoutOne) {
     EXPECT_EQ(WithDefaultExtension("/a/trip", "abm"), "/a/trip.abm");
     EXPECT_EQ(WithDefaultExtension("/a/trip.txt", "abm"), "/a/trip.txt");

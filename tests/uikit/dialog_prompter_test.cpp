@@ -2,8 +2,11 @@
 #include "uikit/dialog_prompter.h"
 
 #include <QAbstractButton>
+#include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -124,6 +127,53 @@ TEST(DialogPrompter, FolderChoiceShowsFoldersOnly) {
     EXPECT_EQ(prompter.ChooseFolder("Please select a folder", folder.path()), folder.path());
     EXPECT_EQ(title, "Please select a folder");
     EXPECT_TRUE(foldersOnly);
+}
+
+TEST(DialogPrompter, ColourDialogStartsFromTheColourAndReturnsTheChoice) {
+    QColor initial;
+    WhenShown<QColorDialog>([&](QColorDialog* dialog) {
+        initial = dialog->currentColor();
+        dialog->setCurrentColor(QColor(10, 20, 30));
+        dialog->accept();
+    });
+    DialogPrompter prompter;
+    EXPECT_EQ(prompter.ChooseColour(Qt::black), QColor(10, 20, 30));
+    EXPECT_EQ(initial, QColor(Qt::black));
+
+    WhenShown<QColorDialog>([](QColorDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(prompter.ChooseColour(Qt::red), std::nullopt);
+}
+
+TEST(DialogPrompter, FontDialogShowsTheFontAndReturnsSizeInTenthsAndTheWeight) {
+    // A family with a regular and a bold face, which the dialog lists as styles.
+    const QString family = "Liberation Sans";
+    if (!QFontDatabase::styles(family).contains("Bold")) {
+        GTEST_SKIP() << "no bold face of " << family.toStdString();
+    }
+    QFont shown;
+    WhenShown<QFontDialog>([&](QFontDialog* dialog) {
+        shown = dialog->currentFont();
+        dialog->setCurrentFont(QFontDatabase::font(family, "Regular", 14));
+        dialog->accept();
+    });
+    FontChoice initial;
+    initial.face = family;
+    initial.size = 120;
+    initial.weight = 700;
+    initial.colour = QColor(1, 2, 3);
+    DialogPrompter prompter;
+    const auto chosen = prompter.ChooseFont(initial);
+    EXPECT_EQ(shown.family(), family);
+    EXPECT_EQ(shown.pointSize(), 12);
+    EXPECT_EQ(shown.weight(), QFont::Bold);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->face, family);
+    EXPECT_EQ(chosen->size, 140);
+    EXPECT_EQ(chosen->weight, 400);
+    EXPECT_EQ(chosen->colour, QColor(1, 2, 3));  // the dialog offers no colour
+
+    WhenShown<QFontDialog>([](QFontDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(prompter.ChooseFont(initial), std::nullopt);
 }
 
 }  // namespace
