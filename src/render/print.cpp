@@ -146,9 +146,8 @@ bool PrintPage(PageRenderer& renderer, DeviceContext& printer, const PrintPlacem
     try {
         const CRect& printed = placement.printed;
         // A sheet beyond the size any picture may have is refused before memory is asked for.
-        std::string tooLarge;
-        if (!CheckImageSize(printed.Width(), printed.Height(), 32, false, DecodeLimits::Default(),
-                            tooLarge)) {
+        if (!CheckImageSize(printed.Width(), printed.Height(), 32, false, DecodeLimits::Default())
+                 .ok()) {
             return false;
         }
         std::unique_ptr<DeviceContext> memory =
