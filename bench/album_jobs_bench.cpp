@@ -76,10 +76,12 @@ std::vector<fs::path> SourcePhotos() {
     for (const auto& g : generated) {
         CxImage photo;
         const fs::path path = WorkFolder() / g.name;
-        if (!Photo().ResampleTo(g.width, g.height, 0, photo) ||
-            !photo.Save(path.string(), g.format)) {
-            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(),
-                         photo.GetLastError().c_str());
+        Status written = Photo().ResampleTo(g.width, g.height, 0, photo);
+        if (written) {
+            written = photo.Save(path.string(), g.format);
+        }
+        if (!written) {
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), written.message().c_str());
             std::exit(1);
         }
         photos.push_back(path);

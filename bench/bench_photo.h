@@ -20,7 +20,10 @@ namespace pagemoor::bench {
 
 inline CxImage GeneratedPhoto() {
     CxImage image;
-    image.Create(4000, 3000, 24);
+    if (const Status created = image.Create(4000, 3000, 24); !created) {
+        std::fprintf(stderr, "cannot make the generated photo: %s\n", created.message().c_str());
+        std::exit(1);
+    }
     std::uint32_t noise = 12345;
     for (int y = 0; y < 3000; ++y) {
         std::uint8_t* row = image.GetBits(y);
@@ -41,11 +44,15 @@ inline const CxImage& Photo() {
     static const CxImage photo = [] {
         if (const char* path = std::getenv("PAGEMOOR_BENCH_PHOTO")) {
             CxImage image;
-            if (image.Load(path, ImageFormat::Bmp) && image.IncreaseBpp(24)) {
+            Status read = image.Load(path, ImageFormat::Bmp);
+            if (read) {
+                read = image.IncreaseBpp(24);
+            }
+            if (read) {
                 return image;
             }
             std::fprintf(stderr, "cannot read %s: %s; using the generated photo\n", path,
-                         image.GetLastError().c_str());
+                         read.message().c_str());
         }
         return GeneratedPhoto();
     }();
@@ -63,8 +70,8 @@ inline void Run(benchmark::State& state, Op op) {
         state.PauseTiming();
         CxImage image = photo;
         state.ResumeTiming();
-        if (!op(image)) {
-            state.SkipWithError("the operation failed");
+        if (const Status done = op(image); !done) {
+            state.SkipWithError(done.message().c_str());
             break;
         }
         benchmark::DoNotOptimize(image.GetBits());

@@ -65,8 +65,8 @@ void BM_JpegDecode(benchmark::State& state) {
     const std::vector<std::uint8_t>& bytes = PhotoJpeg();
     for (auto _ : state) {
         CxImage image;
-        if (!image.Decode(bytes, ImageFormat::Jpg)) {
-            state.SkipWithError(image.GetLastError().c_str());
+        if (Status decoded = image.Decode(bytes, ImageFormat::Jpg); !decoded) {
+            state.SkipWithError(decoded.message().c_str());
             break;
         }
         benchmark::DoNotOptimize(image.GetBits(0));
@@ -76,13 +76,16 @@ BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);
 
 void BM_JpegEncode(benchmark::State& state) {
     CxImage image;
-    if (!image.Decode(PhotoJpeg(), ImageFormat::Jpg)) {
-        state.SkipWithError(image.GetLastError().c_str());
+    if (Status decoded = image.Decode(PhotoJpeg(), ImageFormat::Jpg); !decoded) {
+        state.SkipWithError(decoded.message().c_str());
         return;
     }
     for (auto _ : state) {
         std::vector<std::uint8_t> out;
-        image.Encode(ImageFormat::Jpg, out);
+        if (Status encoded = image.Encode(ImageFormat::Jpg, out); !encoded) {
+            state.SkipWithError(encoded.message().c_str());
+            break;
+        }
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -95,8 +98,12 @@ void BM_JpegDecodeEncode(benchmark::State& state) {
     for (auto _ : state) {
         CxImage image;
         std::vector<std::uint8_t> out;
-        if (!image.Decode(bytes, ImageFormat::Jpg) || !image.Encode(ImageFormat::Jpg, out)) {
-            state.SkipWithError(image.GetLastError().c_str());
+        Status done = image.Decode(bytes, ImageFormat::Jpg);
+        if (done) {
+            done = image.Encode(ImageFormat::Jpg, out);
+        }
+        if (!done) {
+            state.SkipWithError(done.message().c_str());
             break;
         }
         benchmark::DoNotOptimize(out.data());
@@ -111,7 +118,10 @@ void BM_JpegDecodeEighth(benchmark::State& state) {
     options.scaleDenominator = 8;
     for (auto _ : state) {
         CxImage image;
-        image.Decode(bytes, ImageFormat::Jpg, options);
+        if (Status decoded = image.Decode(bytes, ImageFormat::Jpg, options); !decoded) {
+            state.SkipWithError(decoded.message().c_str());
+            break;
+        }
         benchmark::DoNotOptimize(image.GetBits(0));
     }
 }

@@ -20,7 +20,10 @@ BENCHMARK(BM_ResampleQuarterNearest)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_ResampleDoubleSmooth(benchmark::State& state) {
     Run(state, [](CxImage& image) {
-        return image.Resample(1000, 750, 1) && image.Resample(2000, 1500, 0);
+        if (pagemoor::Status reduced = image.Resample(1000, 750, 1); !reduced) {
+            return reduced;
+        }
+        return image.Resample(2000, 1500, 0);
     });
 }
 BENCHMARK(BM_ResampleDoubleSmooth)->Unit(benchmark::kMillisecond)->UseRealTime();

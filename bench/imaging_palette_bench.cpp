@@ -78,7 +78,7 @@ BENCHMARK(BM_Dither1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The editor's whole command: depth 24 first, then the palette from the picture, then the
 // reduction with diffusion.
-bool OptimizedDiffused8(CxImage& image) {
+pagemoor::Status OptimizedDiffused8(CxImage& image) {
     return pagemoor::DecreaseBppCommand(image, 8, true, true);
 }
 

@@ -40,10 +40,12 @@ const QString& PagePath() {
         std::filesystem::create_directories(folder);
         const auto file = folder / "00000001.jpg";
         CxImage page;
-        if (!Photo().ResampleTo(kPageWidth, kPageHeight, 0, page) ||
-            !page.Save(file.string(), ImageFormat::Jpg)) {
-            std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(),
-                         page.GetLastError().c_str());
+        Status written = Photo().ResampleTo(kPageWidth, kPageHeight, 0, page);
+        if (written) {
+            written = page.Save(file.string(), ImageFormat::Jpg);
+        }
+        if (!written) {
+            std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), written.message().c_str());
             std::exit(1);
         }
         return QString::fromStdString(file.string());

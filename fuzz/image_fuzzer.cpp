@@ -20,22 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DecodeOptions options;
     options.limits = DecodeLimits::ForFuzzing();
     CxImage image;
-    const bool decoded = codecs::PAGEMOOR_FUZZ_DECODER({data, size}, options, image);
-    PictureInfo info;
-    std::string reason;
-    if (!codecs::PAGEMOOR_FUZZ_HEADER_READER({data, size}, options, info, reason) &&
-        (decoded || reason != image.GetLastError())) {
+    const Status decoded = codecs::PAGEMOOR_FUZZ_DECODER({data, size}, options, image);
+    const Result<PictureInfo> info = codecs::PAGEMOOR_FUZZ_HEADER_READER({data, size}, options);
+    if (!info && (decoded || info.message() != decoded.message())) {
         std::abort();
     }
     if (!decoded) {
-        if (image.IsValid() || image.GetLastError().empty()) {
+        if (image.IsValid() || decoded.message().empty()) {
             std::abort();  // a refusal leaves an empty picture and says why
         }
         return 0;
     }
     if (!image.IsValid() || image.GetWidth() <= 0 || image.GetHeight() <= 0 ||
-        info.width != image.GetWidth() || info.height != image.GetHeight() ||
-        info.bpp != image.GetBpp()) {
+        info->width != image.GetWidth() || info->height != image.GetHeight() ||
+        info->bpp != image.GetBpp()) {
         std::abort();
     }
 #ifdef PAGEMOOR_FUZZ_FORMAT

@@ -31,17 +31,17 @@ int RunConvert(const Arguments& args, Context& context) {
     ImageFormat inFormat = ImageFormat::Unknown;
     FormatFromExtension(in, inFormat);
     CxImage image;
-    if (!image.Load(in, inFormat)) {
-        return context.Fail(image.GetLastError());
+    if (Status loaded = image.Load(in, inFormat); !loaded) {
+        return context.Fail(loaded.message());
     }
     OperationContext operations;
     for (const OperationRequest& request : requests) {
-        if (!request.operation->run(image, request.values, operations)) {
-            return context.Fail(std::string(request.operation->name) + ": " + image.GetLastError());
+        if (Status done = request.operation->run(image, request.values, operations); !done) {
+            return context.Fail(std::string(request.operation->name) + ": " + done.message());
         }
     }
-    if (!image.Save(out, outFormat)) {
-        return context.Fail(out + ": " + image.GetLastError());
+    if (Status saved = image.Save(out, outFormat); !saved) {
+        return context.Fail(out + ": " + saved.message());
     }
     return kSuccess;
 }

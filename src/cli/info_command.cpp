@@ -11,13 +11,12 @@ int RunInfo(const Arguments& args, Context& context) {
     const std::string& path = args.positional[0];
     ImageFormat format = ImageFormat::Unknown;
     FormatFromExtension(path, format);
-    PictureInfo info;
-    std::string error;
-    if (!ReadPictureInfo(path, format, info, error)) {
-        return context.Fail(error);
+    const Result<PictureInfo> info = ReadPictureInfo(path, format);
+    if (!info) {
+        return context.Fail(info.message());
     }
-    context.out() << info.width << ' ' << info.height << ' ' << info.bpp << ' '
-                  << FormatName(info.format) << '\n';
+    context.out() << info->width << ' ' << info->height << ' ' << info->bpp << ' '
+                  << FormatName(info->format) << '\n';
     return kSuccess;
 }
 

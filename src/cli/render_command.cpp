@@ -67,8 +67,12 @@ int RunRender(const Arguments& args, Context& context) {
                             " pixels does not fit in memory");
     }
     CxImage picture;
-    if (!CreateFromHBITMAP(picture, bitmap) || !picture.Save(out, format)) {
-        return context.Fail(picture.GetLastError());
+    Status saved = CreateFromHBITMAP(picture, bitmap);
+    if (saved) {
+        saved = picture.Save(out, format);
+    }
+    if (!saved) {
+        return context.Fail(saved.message());
     }
     return kSuccess;
 }

@@ -1,5 +1,7 @@
 #include "imaging/decode_limits.h"
 
+#include <string>
+
 namespace pagemoor {
 
 std::uint64_t DibRowBytes(std::uint64_t width, int bitsPerPixel) {
@@ -10,45 +12,39 @@ std::uint64_t DibRowBytes(std::uint64_t width, int bitsPerPixel) {
     return (width * static_cast<std::uint64_t>(bitsPerPixel) + 31) / 32 * 4;
 }
 
-bool CheckImageSize(std::int64_t width, std::int64_t height, int bitsPerPixel, bool withAlpha,
-                    const DecodeLimits& limits, std::string& reason) {
+Status CheckImageSize(std::int64_t width, std::int64_t height, int bitsPerPixel, bool withAlpha,
+                      const DecodeLimits& limits) {
     if (width <= 0 || height <= 0) {
-        reason = "the picture has no pixels (" + std::to_string(width) + " x " +
-                 std::to_string(height) + ")";
-        return false;
+        return Status::Failure("the picture has no pixels (" + std::to_string(width) + " x " +
+                               std::to_string(height) + ")");
     }
     if (width > limits.maxDimension || height > limits.maxDimension) {
-        reason = "the picture is too large (" + std::to_string(width) + " x " +
-                 std::to_string(height) + " pixels; at most " +
-                 std::to_string(limits.maxDimension) + " on a side)";
-        return false;
+        return Status::Failure("the picture is too large (" + std::to_string(width) + " x " +
+                               std::to_string(height) + " pixels; at most " +
+                               std::to_string(limits.maxDimension) + " on a side)");
     }
     // Both sides are at most maxDimension (< 2^31), so their product fits in 64 bits.
     const auto w = static_cast<std::uint64_t>(width);
     const auto h = static_cast<std::uint64_t>(height);
     if (w * h > limits.maxPixels) {
-        reason = "the picture is too large (" + std::to_string(width) + " x " +
-                 std::to_string(height) + " pixels)";
-        return false;
+        return Status::Failure("the picture is too large (" + std::to_string(width) + " x " +
+                               std::to_string(height) + " pixels)");
     }
     const std::uint64_t rowBytes = DibRowBytes(w, bitsPerPixel);
     // rowBytes <= 4 * w, so rowBytes * h <= 4 * maxPixels-sized products stay far below 2^64.
     const std::uint64_t bytes = rowBytes * h + (withAlpha ? w * h : 0);
     if (rowBytes == 0 || bytes > limits.maxBytes) {
-        reason = "the picture would need too much memory (" + std::to_string(width) + " x " +
-                 std::to_string(height) + " pixels)";
-        return false;
+        return Status::Failure("the picture would need too much memory (" + std::to_string(width) +
+                               " x " + std::to_string(height) + " pixels)");
     }
-    return true;
+    return Status();
 }
 
-bool CheckBufferSize(std::uint64_t count, std::uint64_t size, const DecodeLimits& limits,
-                     std::string& reason) {
+Status CheckBufferSize(std::uint64_t count, std::uint64_t size, const DecodeLimits& limits) {
     if (size != 0 && count > limits.maxBytes / size) {
-        reason = "the file asks for too much memory";
-        return false;
+        return Status::Failure("the file asks for too much memory");
     }
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

@@ -3,8 +3,9 @@
 // One set of limits for every decoder, checked before any pixel memory is allocated, and the
 // size arithmetic that cannot overflow.
 
+#include "base/status.h"
+
 #include <cstdint>
-#include <string>
 
 namespace pagemoor {
 
@@ -31,13 +32,12 @@ struct DecodeLimits {
 std::uint64_t DibRowBytes(std::uint64_t width, int bitsPerPixel);
 
 // Checks a picture of width x height at bitsPerPixel, with an alpha plane or not, against the
-// limits; on refusal returns false and puts the reason in `reason`.
-bool CheckImageSize(std::int64_t width, std::int64_t height, int bitsPerPixel, bool withAlpha,
-                    const DecodeLimits& limits, std::string& reason);
+// limits; a refusal says why.
+Status CheckImageSize(std::int64_t width, std::int64_t height, int bitsPerPixel, bool withAlpha,
+                      const DecodeLimits& limits);
 
 // Checks an extra buffer of count x size bytes a decoder wants to allocate from values read in a
 // file (a strip, a decompression buffer, a colour table).
-bool CheckBufferSize(std::uint64_t count, std::uint64_t size, const DecodeLimits& limits,
-                     std::string& reason);
+Status CheckBufferSize(std::uint64_t count, std::uint64_t size, const DecodeLimits& limits);
 
 }  // namespace pagemoor

@@ -98,12 +98,14 @@ bool ProbeImageSize(const std::string& path, int& width, int& height) {
     DecodeOptions eighth;
     eighth.scaleDenominator = 8;
     PictureInfo header;
-    std::string error;
-    const bool jpeg = format == ImageFormat::Jpg &&
-                      ReadPictureInfo(path, format, header, error, eighth) &&
-                      header.format == ImageFormat::Jpg;
+    if (format == ImageFormat::Jpg) {
+        if (Result<PictureInfo> read = ReadPictureInfo(path, format, eighth); read) {
+            header = *read;
+        }
+    }
+    const bool jpeg = header.format == ImageFormat::Jpg;
     CxImage image;
-    if (!image.Load(path, format, jpeg ? eighth : DecodeOptions{})) {
+    if (!image.Load(path, format, jpeg ? eighth : DecodeOptions{}).ok()) {
         return false;
     }
     const bool decodedAsJpeg = jpeg && image.GetType() == ImageFormat::Jpg;

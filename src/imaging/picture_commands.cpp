@@ -18,13 +18,13 @@ constexpr ConvolutionKernel kKernels[] = {
 
 // Runs a sequence of kit calls on a copy and keeps the result only when all of them succeed.
 template <typename Steps>
-bool AllOrNothing(CxImage& image, const Steps& steps) {
+Status AllOrNothing(CxImage& image, const Steps& steps) {
     CxImage work = image;
-    if (!steps(work)) {
-        return image.Fail(work.GetLastError());
+    if (Status status = steps(work); !status) {
+        return status;
     }
     image.Swap(work);
-    return true;
+    return Status();
 }
 
 }  // namespace
@@ -33,34 +33,34 @@ const ConvolutionKernel& KernelOf(Convolution convolution) {
     return kKernels[static_cast<int>(convolution)];
 }
 
-bool ApplyConvolution(CxImage& image, Convolution convolution) {
+Status ApplyConvolution(CxImage& image, Convolution convolution) {
     const ConvolutionKernel& kernel = KernelOf(convolution);
     return image.Filter(kernel.weights, 3, kernel.divisor, kernel.offset);
 }
 
-bool ResampleByFactor(CxImage& image, float factor, bool fast) {
+Status ResampleByFactor(CxImage& image, float factor, bool fast) {
     if (!image.IsValid()) {
-        return image.Fail("cannot resample an empty picture");
+        return CxImage::Fail("cannot resample an empty picture");
     }
     // The integer size times the single-precision factor, in double precision, truncated.
     const double width = std::trunc(image.GetWidth() * static_cast<double>(factor));
     const double height = std::trunc(image.GetHeight() * static_cast<double>(factor));
     if (!(width >= 1 && height >= 1 && width <= 1e9 && height <= 1e9)) {
-        return image.Fail("resampling " + std::to_string(image.GetWidth()) + " x " +
-                          std::to_string(image.GetHeight()) + " pixels by " +
-                          std::to_string(factor) + " leaves no picture");
+        return CxImage::Fail("resampling " + std::to_string(image.GetWidth()) + " x " +
+                             std::to_string(image.GetHeight()) + " pixels by " +
+                             std::to_string(factor) + " leaves no picture");
     }
     return image.Resample(static_cast<int>(width), static_cast<int>(height), fast ? 1 : 0);
 }
 
-bool DecreaseBppCommand(CxImage& image, int bitsPerPixel, bool errorDiffusion, bool optimized) {
+Status DecreaseBppCommand(CxImage& image, int bitsPerPixel, bool errorDiffusion, bool optimized) {
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8) {
-        return image.Fail("a picture cannot be reduced to " + std::to_string(bitsPerPixel) +
-                          " bits per pixel");
+        return CxImage::Fail("a picture cannot be reduced to " + std::to_string(bitsPerPixel) +
+                             " bits per pixel");
     }
     return AllOrNothing(image, [&](CxImage& work) {
-        if (!work.IncreaseBpp(24)) {
-            return false;
+        if (Status raised = work.IncreaseBpp(24); !raised) {
+            return raised;
         }
         if (!optimized || bitsPerPixel == 1) {
             return work.DecreaseBpp(bitsPerPixel, errorDiffusion);
@@ -74,9 +74,14 @@ bool DecreaseBppCommand(CxImage& image, int bitsPerPixel, bool errorDiffusion, b
     });
 }
 
-bool PseudoColors(CxImage& image) {
+Status PseudoColors(CxImage& image) {
     return AllOrNothing(image, [](CxImage& work) {
-        return (work.IsGrayScale() || work.GrayScale()) && work.HuePalette(1.0f);
+        if (!work.IsGrayScale()) {
+            if (Status grey = work.GrayScale(); !grey) {
+                return grey;
+            }
+        }
+        return work.HuePalette(1.0f);
     });
 }
 
@@ -84,9 +89,9 @@ std::uint8_t ThresholdPreset(const CxImage& image) {
     return static_cast<std::uint8_t>(static_cast<unsigned>(image.Mean()) & 0xFF);
 }
 
-bool CombineFromFiles(CxImage& image, const CombineSources& sources) {
+Status CombineFromFiles(CxImage& image, const CombineSources& sources) {
     if (sources.red.empty() || sources.green.empty() || sources.blue.empty()) {
-        return image.Fail("the red, green and blue sources are all needed");
+        return CxImage::Fail("the red, green and blue sources are all needed");
     }
     const std::string* paths[] = {&sources.red, &sources.green, &sources.blue, &sources.alpha};
     CxImage loaded[4];
@@ -98,34 +103,35 @@ bool CombineFromFiles(CxImage& image, const CombineSources& sources) {
         }
         ImageFormat format = ImageFormat::Unknown;
         if (!FormatFromExtension(path, format)) {
-            return image.Fail("'" + path + "' is not a picture file by its name");
+            return CxImage::Fail("'" + path + "' is not a picture file by its name");
         }
-        if (!loaded[i].Load(path, format)) {
-            return image.Fail("cannot read '" + path + "': " + loaded[i].GetLastError());
+        if (Status read = loaded[i].Load(path, format); !read) {
+            return CxImage::Fail("cannot read '" + path + "': " + read.message());
         }
     }
     CxImage red;
     CxImage green;
     CxImage blue;
-    if (!loaded[0].SplitRGB(&red, nullptr, nullptr) ||
-        !loaded[1].SplitRGB(nullptr, &green, nullptr) ||
-        !loaded[2].SplitRGB(nullptr, nullptr, &blue)) {
-        return image.Fail("cannot take the channels of the sources");
+    if (!loaded[0].SplitRGB(&red, nullptr, nullptr).ok() ||
+        !loaded[1].SplitRGB(nullptr, &green, nullptr).ok() ||
+        !loaded[2].SplitRGB(nullptr, nullptr, &blue).ok()) {
+        return CxImage::Fail("cannot take the channels of the sources");
     }
     CxImage alpha;
     if (loaded[3].IsValid()) {
         alpha = CxImage(loaded[3], true, false, false);
-        if (!alpha.GrayScale()) {
-            return image.Fail(alpha.GetLastError());
+        if (Status status = alpha.GrayScale(); !status) {
+            return status;
         }
     }
     CxImage result;
-    if (!result.Combine(&red, &green, &blue, alpha.IsValid() ? &alpha : nullptr,
-                        sources.colorSpace)) {
-        return image.Fail(result.GetLastError());
+    if (Status status = result.Combine(&red, &green, &blue, alpha.IsValid() ? &alpha : nullptr,
+                                       sources.colorSpace);
+        !status) {
+        return status;
     }
     image.Swap(result);
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

@@ -3,7 +3,7 @@
 // The image editor's picture commands that take more than one kit call, with the editor's own
 // presets and arithmetic. The editor, its dialogs and pagemoor-cli all run them through these
 // functions, so a picture comes out the same whichever way it was edited. Each works on the
-// picture in place and, when it fails, leaves it as it was and says why in GetLastError().
+// picture in place and, when it fails, leaves it as it was and says why.
 
 #include "imaging/ximage.h"
 
@@ -24,19 +24,19 @@ struct ConvolutionKernel {
 };
 
 const ConvolutionKernel& KernelOf(Convolution convolution);
-bool ApplyConvolution(CxImage& image, Convolution convolution);
+Status ApplyConvolution(CxImage& image, Convolution convolution);
 
 // The new size is the old one times the factor, truncated; fast picks the nearest pixel,
 // otherwise the picture is smoothed. A factor that leaves no pixel fails.
-bool ResampleByFactor(CxImage& image, float factor, bool fast);
+Status ResampleByFactor(CxImage& image, float factor, bool fast);
 
 // To 1, 4 or 8 bits from a true-colour copy of the picture, with the standard palette of that
 // depth or, when optimized and 4 or 8 bits are asked for, the palette the octree quantizer finds
 // (16 or 256 entries, black beyond the colours found).
-bool DecreaseBppCommand(CxImage& image, int bitsPerPixel, bool errorDiffusion, bool optimized);
+Status DecreaseBppCommand(CxImage& image, int bitsPerPixel, bool errorDiffusion, bool optimized);
 
 // A grey picture whose grey levels are shown as hues.
-bool PseudoColors(CxImage& image);
+Status PseudoColors(CxImage& image);
 
 // The threshold level the editor offers first: the picture's mean brightness.
 std::uint8_t ThresholdPreset(const CxImage& image);
@@ -51,6 +51,6 @@ struct CombineSources {
     std::string alpha;  // empty for none
     int colorSpace = 0;
 };
-bool CombineFromFiles(CxImage& image, const CombineSources& sources);
+Status CombineFromFiles(CxImage& image, const CombineSources& sources);
 
 }  // namespace pagemoor

@@ -92,23 +92,23 @@ bool On(const ParameterValues& values, std::size_t i) {
     return values[i].number != 0;
 }
 
-template <bool (CxImage::*plain)()>
-bool Plain(CxImage& image, const ParameterValues&, OperationContext&) {
+template <Status (CxImage::*plain)()>
+Status Plain(CxImage& image, const ParameterValues&, OperationContext&) {
     return (image.*plain)();
 }
 
 template <Convolution convolution>
-bool Convolve(CxImage& image, const ParameterValues&, OperationContext&) {
+Status Convolve(CxImage& image, const ParameterValues&, OperationContext&) {
     return ApplyConvolution(image, convolution);
 }
 
-template <bool (CxImage::*window)(int)>
-bool Window(CxImage& image, const ParameterValues& values, OperationContext&) {
+template <Status (CxImage::*window)(int)>
+Status Window(CxImage& image, const ParameterValues& values, OperationContext&) {
     return (image.*window)(I(values, 0));
 }
 
 template <int brightness, int contrast>
-bool FixedLight(CxImage& image, const ParameterValues&, OperationContext&) {
+Status FixedLight(CxImage& image, const ParameterValues&, OperationContext&) {
     return image.Light(brightness, contrast);
 }
 

@@ -69,9 +69,9 @@ struct OperationContext {
 struct PictureOperation {
     const char* name;  // "repair"
     std::vector<OperationParameter> parameters;
-    // Runs the command with values that ReadParameter or ParsePictureOperation accepted; false,
-    // with the picture's GetLastError() and the picture as it was, when the kit refuses.
-    bool (*run)(CxImage& image, const ParameterValues& values, OperationContext& context);
+    // Runs the command with values that ReadParameter or ParsePictureOperation accepted; a
+    // failure, with the picture as it was, when the kit refuses.
+    Status (*run)(CxImage& image, const ParameterValues& values, OperationContext& context);
 };
 
 // Every operation, in the order --help lists them.

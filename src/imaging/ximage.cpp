@@ -17,7 +17,8 @@ std::size_t PlaneIndex(int width, int x, int y) {
 }  // namespace
 
 CxImage::CxImage(const std::string& path, ImageFormat format) {
-    Load(path, format);
+    // The picture stays invalid when the file does not load; the caller checks IsValid().
+    static_cast<void>(Load(path, format));
 }
 
 CxImage::CxImage(const CxImage& source, bool copyPixels, bool copySelection, bool copyAlpha)
@@ -60,17 +61,15 @@ void CxImage::Swap(CxImage& other) noexcept {
     std::swap(alphaMax_, other.alphaMax_);
     std::swap(type_, other.type_);
     std::swap(exifOrientation_, other.exifOrientation_);
-    error_.swap(other.error_);
 }
 
-bool CxImage::Create(int width, int height, int bitsPerPixel, const DecodeLimits& limits) {
+Status CxImage::Create(int width, int height, int bitsPerPixel, const DecodeLimits& limits) {
     Destroy();
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24) {
         return Fail("a picture cannot have " + std::to_string(bitsPerPixel) + " bits per pixel");
     }
-    std::string reason;
-    if (!CheckImageSize(width, height, bitsPerPixel, false, limits, reason)) {
-        return Fail(reason);
+    if (Status size = CheckImageSize(width, height, bitsPerPixel, false, limits); !size) {
+        return size;
     }
     width_ = width;
     height_ = height;
@@ -86,13 +85,11 @@ bool CxImage::Create(int width, int height, int bitsPerPixel, const DecodeLimits
             palette_[static_cast<std::size_t>(i)] = RgbQuad{level, level, level, 0};
         }
     }
-    return true;
+    return Status();
 }
 
 void CxImage::Destroy() {
-    std::string error = std::move(error_);
     *this = CxImage();
-    error_ = std::move(error);
 }
 
 void CxImage::CopyInfo(const CxImage& from) {
@@ -120,12 +117,6 @@ void CxImage::CarryInfo(const CxImage& from) {
         color.reserved = 0;
         transColor_ = color;
     }
-    error_ = from.error_;
-}
-
-bool CxImage::Fail(std::string message) {
-    error_ = std::move(message);
-    return false;
 }
 
 bool CxImage::IsGrayScale() const {
@@ -271,14 +262,14 @@ bool CxImage::IsTransparentPixel(int x, int y) const {
            color.red == transColor_.red;
 }
 
-bool CxImage::AlphaCreate() {
+Status CxImage::AlphaCreate() {
     if (bits_.empty()) {
-        return false;
+        return Fail("cannot make an alpha plane for an empty picture");
     }
     if (alpha_.empty()) {
         alpha_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 255);
     }
-    return true;
+    return Status();
 }
 
 void CxImage::AlphaSet(std::uint8_t level) {
@@ -309,15 +300,15 @@ const std::uint8_t* CxImage::AlphaGetPointer(int x, int y) const {
     return alpha_.data() + PlaneIndex(width_, x, y);
 }
 
-bool CxImage::SelectionCreate() {
+Status CxImage::SelectionCreate() {
     if (bits_.empty()) {
-        return false;
+        return Fail("cannot make a selection for an empty picture");
     }
     if (selection_.empty()) {
         selection_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
                           255);
     }
-    return true;
+    return Status();
 }
 
 std::uint8_t CxImage::SelectionGet(int x, int y) const {

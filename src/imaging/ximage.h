@@ -8,10 +8,11 @@
 //
 // Coordinates (x, y) count columns from the left and rows from the bottom row (y = 0). A picture
 // that failed to load or was never created is invalid: every operation on it does nothing and
-// returns false, and GetLastError() says why it is empty. Errors are kept on the picture; the
-// kit never prints or shows anything.
+// fails. An operation that can fail returns a Status whose message says why; the kit never
+// prints or shows anything.
 
 #include "base/geometry.h"
+#include "base/status.h"
 #include "imaging/decode_limits.h"
 #include "imaging/image_format.h"
 #include "imaging/plane_memory.h"
@@ -66,11 +67,11 @@ struct PictureInfo {
 // file cut short in its pixel data) goes unseen, so a picture answered here may still fail to
 // load. The sizes are the picture's own even when the options ask a JPEG file to be decoded
 // reduced; the limits then apply to the reduced picture, as they do in Load.
-bool ReadPictureInfo(const std::string& path, ImageFormat format, PictureInfo& info,
-                     std::string& error, const DecodeOptions& options = {});
+Result<PictureInfo> ReadPictureInfo(const std::string& path, ImageFormat format,
+                                    const DecodeOptions& options = {});
 // The same for a whole file held in memory, as Decode takes it.
-bool ReadPictureInfo(std::span<const std::uint8_t> bytes, ImageFormat format, PictureInfo& info,
-                     std::string& error, const DecodeOptions& options = {});
+Result<PictureInfo> ReadPictureInfo(std::span<const std::uint8_t> bytes, ImageFormat format,
+                                    const DecodeOptions& options = {});
 
 class CxImage {
 public:
@@ -90,8 +91,8 @@ public:
     // Makes a new picture of width x height at 1, 4, 8 or 24 bits per pixel, all pixels zero,
     // without alpha or transparency. Palette pictures get a grey ramp (black and white for 1
     // bit). Fails, leaving the picture invalid, for another depth or a size beyond the limits.
-    bool Create(int width, int height, int bitsPerPixel,
-                const DecodeLimits& limits = DecodeLimits::Default());
+    Status Create(int width, int height, int bitsPerPixel,
+                  const DecodeLimits& limits = DecodeLimits::Default());
     // Frees everything; the picture becomes invalid.
     void Destroy();
     void Swap(CxImage& other) noexcept;
@@ -100,13 +101,11 @@ public:
     // result is upright (EXIF orientation) unless the options say otherwise. Save writes the
     // format asked for (JPEG at quality 75) through a temporary file renamed over the target, so
     // a failed save leaves an existing file as it was.
-    bool Load(const std::string& path, ImageFormat format, const DecodeOptions& options = {});
-    bool Decode(std::span<const std::uint8_t> bytes, ImageFormat format,
-                const DecodeOptions& options = {});
-    bool Save(const std::string& path, ImageFormat format);
-    bool Encode(ImageFormat format, std::vector<std::uint8_t>& out);
-    // Why the last Load, Decode, Save, Encode or Create failed; empty after a success.
-    const std::string& GetLastError() const { return error_; }
+    Status Load(const std::string& path, ImageFormat format, const DecodeOptions& options = {});
+    Status Decode(std::span<const std::uint8_t> bytes, ImageFormat format,
+                  const DecodeOptions& options = {});
+    Status Save(const std::string& path, ImageFormat format);
+    Status Encode(ImageFormat format, std::vector<std::uint8_t>& out);
     // The format the picture was decoded from; Unknown for a created picture.
     ImageFormat GetType() const { return type_; }
     // The EXIF orientation (1..8) the file declared, before it was applied; 1 without one.
@@ -164,7 +163,7 @@ public:
     bool IsTransparentPixel(int x, int y) const;
 
     // The alpha plane: one byte per pixel, row 0 the bottom row.
-    bool AlphaCreate();  // a new plane is opaque (255); an existing one is kept
+    Status AlphaCreate();  // a new plane is opaque (255); an existing one is kept
     void AlphaDelete() { alpha_.clear(); }
     bool AlphaIsValid() const { return !alpha_.empty(); }
     void AlphaSet(std::uint8_t level);  // the whole plane
@@ -177,90 +176,91 @@ public:
     std::uint8_t AlphaGetMax() const { return alphaMax_; }
 
     // The selection plane: one byte per pixel, 255 selected. Kept so that copies can carry it.
-    bool SelectionCreate();
+    Status SelectionCreate();
     void SelectionDelete() { selection_.clear(); }
     bool SelectionIsValid() const { return !selection_.empty(); }
     std::uint8_t SelectionGet(int x, int y) const;
     void SelectionSet(int x, int y, std::uint8_t level);
 
-    // Geometry, in place; each returns false (changing nothing) on an invalid picture or bad
+    // Geometry, in place; each fails (changing nothing) on an invalid picture or bad
     // arguments.
     // Mode 0 smooth (bilinear when enlarging, averaging the covered area when shrinking; a
     // palette picture becomes true colour), mode 1 nearest pixel (depth and palette kept).
-    bool Resample(int newWidth, int newHeight, int mode = 0);
-    // The same into another picture, leaving this one as it is (its reason on `out`).
-    bool ResampleTo(int newWidth, int newHeight, int mode, CxImage& out) const;
+    Status Resample(int newWidth, int newHeight, int mode = 0);
+    // The same into another picture, leaving this one as it is.
+    Status ResampleTo(int newWidth, int newHeight, int mode, CxImage& out) const;
     // Turns counter-clockwise by the angle in degrees as the picture is seen; the picture grows
     // to the rotated bounding box and the new area is black (transparent in the alpha plane).
-    bool Rotate(float degrees);
-    bool RotateLeft();   // a quarter turn counter-clockwise
-    bool RotateRight();  // a quarter turn clockwise
-    bool Mirror();       // left and right swapped
-    bool Flip();         // top and bottom swapped
+    Status Rotate(float degrees);
+    Status RotateLeft();   // a quarter turn counter-clockwise
+    Status RotateRight();  // a quarter turn clockwise
+    Status Mirror();       // left and right swapped
+    Status Flip();         // top and bottom swapped
     // Keeps columns left..right-1 and the rows top..bottom-1 counted from the top row; the
     // rectangle is first cut to the picture, and an empty result fails.
-    bool Crop(int left, int top, int right, int bottom);
+    Status Crop(int left, int top, int right, int bottom);
     // Raises the depth to 4, 8 or 24 bits keeping every pixel's colour; a lower or equal depth
     // changes nothing and succeeds.
-    bool IncreaseBpp(int bitsPerPixel);
+    Status IncreaseBpp(int bitsPerPixel);
 
     // Colours and filters, in place. Operations on colours (Negative, Light, Gamma, ShiftRGB,
     // Colorize) change the palette of a palette picture and leave its indexes alone, and change
-    // every pixel of a true-colour picture. Each returns false, changing nothing, on an invalid
+    // every pixel of a true-colour picture. Each fails, changing nothing, on an invalid
     // picture or bad arguments.
-    bool Negative();
+    Status Negative();
     // Makes the picture 8 bits with the grey palette; each pixel becomes the luminance of its
     // colour, (red * 306 + green * 601 + blue * 117) >> 10.
-    bool GrayScale();
+    Status GrayScale();
     // A 1-bit black-and-white picture, white where the grey value is above the level; a 1-bit
     // picture stays as it is.
-    bool Threshold(std::uint8_t level);
+    Status Threshold(std::uint8_t level);
     // The average grey value over all pixels; 0 for an invalid picture.
     float Mean() const;
     // Brightness added and contrast in percent above 100: 0, 0 changes nothing.
-    bool Light(int brightness, int contrast);
+    Status Light(int brightness, int contrast);
     // 255 * (v / 255)^(1 / gamma) per channel; gamma must be above 0.
-    bool Gamma(float gamma);
+    Status Gamma(float gamma);
     // Adds to each channel of each pixel a random amount of up to level / 2 either way, drawn
     // from `source`, which goes on where this call stops. A palette picture first becomes true
     // colour, so that every pixel gets its own noise.
-    bool Noise(int level, NoiseSource& source);
+    Status Noise(int level, NoiseSource& source);
     // Adds signed amounts to red, green and blue, each result kept within 0..255.
-    bool ShiftRGB(int red, int green, int blue);
+    Status ShiftRGB(int red, int green, int blue);
     // Replaces the hue and saturation of every colour, keeping its lightness.
-    bool Colorize(std::uint8_t hue, std::uint8_t saturation);
+    Status Colorize(std::uint8_t hue, std::uint8_t saturation);
     // Turns the palette into a run of hues (saturation 240, lightness 120); entry i gets the hue
     // trunc(255 / (n - 1) * i * correction). Nothing happens without a palette.
-    bool HuePalette(float correction = 1.0f);
+    Status HuePalette(float correction = 1.0f);
 
     // Window filters over size x size neighbourhoods; pixels outside the picture read as
     // GetPixelColor says. Each output pixel comes from the unchanged input and the result is
     // true colour. The kernel holds size * size weights, its first row weighing the row below.
-    bool Filter(std::span<const int> kernel, int size, int divisor, int offset);
-    bool Erode(int size = 2);
-    bool Dilate(int size = 2);
+    Status Filter(std::span<const int> kernel, int size, int divisor, int offset);
+    Status Erode(int size = 2);
+    Status Dilate(int size = 2);
     // The whole colour of middle luminance in each window.
-    bool Median(int size = 3);
+    Status Median(int size = 3);
 
     // Depth reduction to 1, 4 or 8 bits, each pixel taking the nearest palette colour: the
     // given palette (16 or 256 entries, missing ones black) or, when it is empty, the standard
     // one of that depth; with error diffusion the remainders spread to the pixels still to come.
-    bool DecreaseBpp(int bitsPerPixel, bool errorDiffusion, std::span<const RgbQuad> palette = {});
+    Status DecreaseBpp(int bitsPerPixel, bool errorDiffusion,
+                       std::span<const RgbQuad> palette = {});
     // A black-and-white 1-bit picture from the grey values: method 0 error diffusion
     // (Floyd-Steinberg), method 1 ordered dither with a 4 x 4 matrix.
-    bool Dither(int method = 0);
+    Status Dither(int method = 0);
 
     // Channel pictures in a colour space (0 RGB, 1 HSL, 2 YUV, 3 YIQ, 4 XYZ): Split writes the
     // first, second and third component of every pixel into 8-bit grey pictures (any of them may
     // be null); Combine builds a 24-bit picture of the first channel's size from them, the
     // others resampled to that size by nearest pixel, with an alpha plane from the optional
     // alpha picture.
-    bool Split(int colorSpace, CxImage* first, CxImage* second, CxImage* third) const;
-    bool SplitRGB(CxImage* red, CxImage* green, CxImage* blue) const;
-    bool Combine(const CxImage* first, const CxImage* second, const CxImage* third,
-                 const CxImage* alpha, int colorSpace);
+    Status Split(int colorSpace, CxImage* first, CxImage* second, CxImage* third) const;
+    Status SplitRGB(CxImage* red, CxImage* green, CxImage* blue) const;
+    Status Combine(const CxImage* first, const CxImage* second, const CxImage* third,
+                   const CxImage* alpha, int colorSpace);
     // Smooths the channels of the colour space `iterations` times, by `radius` each time.
-    bool Repair(float radius = 0.25f, int iterations = 1, int colorSpace = 0);
+    Status Repair(float radius = 0.25f, int iterations = 1, int colorSpace = 0);
 
     // For operations that build a new picture and swap it in: takes over the other picture's
     // transparency, opacity, type and declared orientation, and its palette when both have the
@@ -269,19 +269,19 @@ public:
     // For operations that build a picture of the same size at another depth: takes over the
     // other picture's alpha and selection planes and its information as CopyInfo does; a
     // transparent index of a palette picture becomes the transparent colour of a true-colour
-    // one and the error message is kept.
+    // one.
     void CarryPlanesAndInfo(const CxImage& from);
     // The same without the planes, for operations that change the size too.
     void CarryInfo(const CxImage& from);
     // For decoders and operations: sets the stored type and the declared orientation.
     void SetType(ImageFormat format) { type_ = format; }
     void SetExifOrientation(int orientation) { exifOrientation_ = orientation; }
-    // Sets the error message and returns false, so failures read `return image.Fail("...")`.
-    bool Fail(std::string message);
-    void ClearError() { error_.clear(); }
+    // The failed Status with that message, so failures read `return Fail("...")`. A failed
+    // operation leaves the picture as it was (Create, Load and Decode leave it invalid).
+    static Status Fail(std::string message) { return Status::Failure(std::move(message)); }
 
 private:
-    bool QuarterTurn(bool left);
+    Status QuarterTurn(bool left);
 
     int width_ = 0;
     int height_ = 0;
@@ -296,7 +296,6 @@ private:
     std::uint8_t alphaMax_ = 255;
     ImageFormat type_ = ImageFormat::Unknown;
     int exifOrientation_ = 1;
-    std::string error_;
 };
 
 }  // namespace pagemoor

@@ -14,9 +14,9 @@ namespace {
 
 struct Codec {
     ImageFormat format;
-    bool (*decode)(codecs::Bytes, const DecodeOptions&, CxImage&);
-    bool (*readInfo)(codecs::Bytes, const DecodeOptions&, PictureInfo&, std::string&);
-    bool (*encode)(const CxImage&, std::vector<std::uint8_t>&, std::string&);
+    Status (*decode)(codecs::Bytes, const DecodeOptions&, CxImage&);
+    Result<PictureInfo> (*readInfo)(codecs::Bytes, const DecodeOptions&);
+    Status (*encode)(const CxImage&, std::vector<std::uint8_t>&);
 };
 
 constexpr Codec kCodecs[] = {
@@ -43,88 +43,99 @@ const Codec* CodecFor(ImageFormat format) {
 // Reads a whole regular file, refusing folders, pipes, devices and files beyond the kit's limit
 // for picture files. The bytes go to plane memory, which large files fill without a pass of
 // clearing and with few faults.
-bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, PlaneBytes& out,
-                   std::string& error) {
+Status ReadWholeFile(const std::string& path, std::uint64_t maxBytes, PlaneBytes& out) {
     Result<RegularFile> file = RegularFile::Open(path, {maxBytes, "a picture"});
     if (!file) {
-        error = file.message();
-        return false;
+        return file.status();
     }
     out.resize(static_cast<std::size_t>(file->Size()));
-    if (const Status read = file->ReadAll(out.data()); !read) {
-        error = read.message();
-        return false;
-    }
-    return true;
+    return file->ReadAll(out.data());
 }
 
-// Turns a picture stored in EXIF orientation 2..8 upright.
+// Turns a picture stored in EXIF orientation 2..8 upright. The turns cannot fail on a picture
+// that was just decoded within the limits, so their Status is not looked at.
 void ApplyOrientation(CxImage& image) {
+    const auto turn = [](Status status) {
+        static_cast<void>(status);
+    };
     switch (image.GetExifOrientation()) {
     case 2:
-        image.Mirror();
+        turn(image.Mirror());
         break;
     case 3:
-        image.Mirror();
-        image.Flip();
+        turn(image.Mirror());
+        turn(image.Flip());
         break;
     case 4:
-        image.Flip();
+        turn(image.Flip());
         break;
     case 5:  // transposed
-        image.RotateRight();
-        image.Mirror();
+        turn(image.RotateRight());
+        turn(image.Mirror());
         break;
     case 6:
-        image.RotateRight();
+        turn(image.RotateRight());
         break;
     case 7:  // transversed
-        image.RotateLeft();
-        image.Mirror();
+        turn(image.RotateLeft());
+        turn(image.Mirror());
         break;
     case 8:
-        image.RotateLeft();
+        turn(image.RotateLeft());
         break;
     default:
         break;
     }
 }
 
-// Runs `attempt` (codec, reason) -> success with the codec of the given format and then, when
+Status StatusOf(Status status) {
+    return status;
+}
+
+template <typename T>
+Status StatusOf(const Result<T>& result) {
+    return result.status();
+}
+
+// Runs `attempt` (codec) -> Status or Result with the codec of the given format and then, when
 // that fails, with the codec of the format the content shows, as Load reads a file whose name
 // tells its format wrongly. On failure the reason is the first codec's, when there was one.
 template <typename Attempt>
-bool WithFallback(codecs::Bytes bytes, ImageFormat format, Attempt attempt, std::string& error) {
+auto WithFallback(codecs::Bytes bytes, ImageFormat format, Attempt attempt)
+    -> decltype(attempt(kCodecs[0])) {
+    using Outcome = decltype(attempt(kCodecs[0]));
     if (bytes.empty()) {
-        error = "the file is empty";
-        return false;
+        return Status::Failure("the file is empty");
     }
-    auto tryCodec = [&attempt](const Codec& codec, std::string& reason) {
-        if (attempt(codec, reason)) {
-            return true;
+    auto tryCodec = [&attempt](const Codec& codec) -> Outcome {
+        Outcome outcome = attempt(codec);
+        if (!outcome.ok() && outcome.message().empty()) {
+            return Status::Failure("the picture could not be decoded");
         }
-        if (reason.empty()) {
-            reason = "the picture could not be decoded";
-        }
-        return false;
+        return outcome;
     };
     const Codec* given = CodecFor(format);
-    std::string firstError;
-    if (given != nullptr && tryCodec(*given, firstError)) {
-        return true;
+    Status firstError;
+    if (given != nullptr) {
+        Outcome outcome = tryCodec(*given);
+        if (outcome.ok()) {
+            return outcome;
+        }
+        firstError = StatusOf(outcome);
     }
     const ImageFormat detected = DetectFormat(bytes);
     const Codec* fallback = CodecFor(detected);
     if (fallback != nullptr && fallback != given) {
-        std::string reason;
-        if (tryCodec(*fallback, reason)) {
-            return true;
+        Outcome outcome = tryCodec(*fallback);
+        if (outcome.ok() || firstError.ok()) {
+            return outcome;
         }
-        error = firstError.empty() ? reason : firstError;
-        return false;
+        return firstError;
     }
-    error = firstError.empty() ? "the file is not a picture of a known format" : firstError;
-    return false;
+    if (firstError.ok()) {
+        return Status::Failure("the file is not a picture of a known format");
+    }
+    return firstError;
 }
 
 // Whether turning a picture of this EXIF orientation upright (ApplyOrientation) gives it the
@@ -133,93 +144,72 @@ bool ExchangesSides(int orientation) {
     return orientation >= 5 && orientation <= 8;
 }
 
-// Reads a whole file and runs `read` (bytes, error) -> success on it; a failure to read the
+// Reads a whole file and runs `read` (bytes) -> Status or Result on it; a failure to read the
 // bytes is named by its own reason, a failure of `read` after the path.
 template <typename Read>
-bool ReadFile(const std::string& path, const DecodeLimits& limits, Read read, std::string& error) {
+auto ReadFile(const std::string& path, const DecodeLimits& limits, Read read)
+    -> decltype(read(codecs::Bytes())) {
     PlaneBytes bytes;
-    if (!ReadWholeFile(path, limits.maxFileBytes, bytes, error)) {
-        return false;
+    if (Status status = ReadWholeFile(path, limits.maxFileBytes, bytes); !status) {
+        return status;
     }
-    if (!read(codecs::Bytes(bytes), error)) {
-        error = path + ": " + error;
-        return false;
+    auto outcome = read(codecs::Bytes(bytes));
+    if (!outcome.ok()) {
+        return Status::Failure(path + ": " + outcome.message());
     }
-    return true;
+    return outcome;
 }
 
 }  // namespace
 
-bool CxImage::Load(const std::string& path, ImageFormat format, const DecodeOptions& options) {
+Status CxImage::Load(const std::string& path, ImageFormat format, const DecodeOptions& options) {
     Destroy();
-    std::string error;
-    const bool ok = ReadFile(
-        path, options.limits,
-        [&](codecs::Bytes bytes, std::string& reason) {
-            if (Decode(bytes, format, options)) {
-                return true;
-            }
-            reason = error_;
-            return false;
-        },
-        error);
-    return ok || Fail(error);
+    return ReadFile(path, options.limits,
+                    [&](codecs::Bytes bytes) { return Decode(bytes, format, options); });
 }
 
-bool CxImage::Decode(std::span<const std::uint8_t> bytes, ImageFormat format,
-                     const DecodeOptions& options) {
+Status CxImage::Decode(std::span<const std::uint8_t> bytes, ImageFormat format,
+                       const DecodeOptions& options) {
     Destroy();
-    std::string error;
-    const bool ok = WithFallback(
-        bytes, format,
-        [&](const Codec& codec, std::string& reason) {
-            CxImage decoded;
-            if (!codec.decode(bytes, options, decoded) || !decoded.IsValid()) {
-                reason = decoded.GetLastError();
-                return false;
-            }
-            decoded.SetType(codec.format);
-            if (options.applyOrientation) {
-                ApplyOrientation(decoded);
-            }
-            decoded.ClearError();
-            *this = std::move(decoded);
-            return true;
-        },
-        error);
-    return ok || Fail(error);
+    return WithFallback(bytes, format, [&](const Codec& codec) {
+        CxImage decoded;
+        if (Status status = codec.decode(bytes, options, decoded); !status) {
+            return status;
+        }
+        if (!decoded.IsValid()) {
+            return Status::Failure("");
+        }
+        decoded.SetType(codec.format);
+        if (options.applyOrientation) {
+            ApplyOrientation(decoded);
+        }
+        *this = std::move(decoded);
+        return Status();
+    });
 }
 
-bool ReadPictureInfo(std::span<const std::uint8_t> bytes, ImageFormat format, PictureInfo& info,
-                     std::string& error, const DecodeOptions& options) {
-    return WithFallback(
-        bytes, format,
-        [&](const Codec& codec, std::string& reason) {
-            PictureInfo read;
-            if (!codec.readInfo(bytes, options, read, reason)) {
-                return false;
-            }
-            read.format = codec.format;
-            if (options.applyOrientation && ExchangesSides(read.exifOrientation)) {
-                std::swap(read.width, read.height);
-            }
-            info = read;
-            return true;
-        },
-        error);
+Result<PictureInfo> ReadPictureInfo(std::span<const std::uint8_t> bytes, ImageFormat format,
+                                    const DecodeOptions& options) {
+    return WithFallback(bytes, format, [&](const Codec& codec) -> Result<PictureInfo> {
+        Result<PictureInfo> read = codec.readInfo(bytes, options);
+        if (!read) {
+            return read;
+        }
+        read->format = codec.format;
+        if (options.applyOrientation && ExchangesSides(read->exifOrientation)) {
+            std::swap(read->width, read->height);
+        }
+        return read;
+    });
 }
 
-bool ReadPictureInfo(const std::string& path, ImageFormat format, PictureInfo& info,
-                     std::string& error, const DecodeOptions& options) {
-    return ReadFile(
-        path, options.limits,
-        [&](codecs::Bytes bytes, std::string& reason) {
-            return ReadPictureInfo(bytes, format, info, reason, options);
-        },
-        error);
+Result<PictureInfo> ReadPictureInfo(const std::string& path, ImageFormat format,
+                                    const DecodeOptions& options) {
+    return ReadFile(path, options.limits,
+                    [&](codecs::Bytes bytes) { return ReadPictureInfo(bytes, format, options); });
 }
 
-bool CxImage::Encode(ImageFormat format, std::vector<std::uint8_t>& out) {
+Status CxImage::Encode(ImageFormat format, std::vector<std::uint8_t>& out) {
     if (!IsValid()) {
         return Fail("there is no picture to save");
     }
@@ -227,30 +217,25 @@ bool CxImage::Encode(ImageFormat format, std::vector<std::uint8_t>& out) {
     if (codec == nullptr || codec->encode == nullptr) {
         return Fail(std::string("pictures cannot be saved as ") + std::string(FormatName(format)));
     }
-    std::string error;
     std::vector<std::uint8_t> bytes;
-    if (!codec->encode(*this, bytes, error)) {
-        return Fail(error.empty() ? "the picture could not be encoded" : error);
+    if (Status encoded = codec->encode(*this, bytes); !encoded) {
+        return Fail(encoded.message().empty() ? "the picture could not be encoded"
+                                              : encoded.message());
     }
     if (out.empty()) {
         out.swap(bytes);
     } else {
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
-    error_.clear();
-    return true;
+    return Status();
 }
 
-bool CxImage::Save(const std::string& path, ImageFormat format) {
+Status CxImage::Save(const std::string& path, ImageFormat format) {
     std::vector<std::uint8_t> bytes;
-    if (!Encode(format, bytes)) {
-        return false;
+    if (Status encoded = Encode(format, bytes); !encoded) {
+        return encoded;
     }
-    const Status written = ReplaceFileContents(path, bytes);
-    if (!written) {
-        return Fail(written.message());
-    }
-    return true;
+    return ReplaceFileContents(path, bytes);
 }
 
 int LargestReduction(int width, int height, int drawWidth, int drawHeight) {

@@ -82,14 +82,14 @@ QImage MakeBitmap(const CxImage& image) {
     return Convert(image, RowTransparency(image), RowAlpha::Opaque);
 }
 
-bool CreateFromHBITMAP(CxImage& image, const QImage& source) {
+Status CreateFromHBITMAP(CxImage& image, const QImage& source) {
     if (source.isNull()) {
         image.Destroy();
-        return image.Fail("there is no bitmap");
+        return CxImage::Fail("there is no bitmap");
     }
     const QImage colours = source.convertToFormat(QImage::Format_RGB32);
-    if (!image.Create(colours.width(), colours.height(), 24)) {
-        return false;
+    if (Status created = image.Create(colours.width(), colours.height(), 24); !created) {
+        return created;
     }
     for (int r = 0; r < colours.height(); ++r) {
         const auto* in = reinterpret_cast<const QRgb*>(colours.constScanLine(r));
@@ -100,17 +100,17 @@ bool CreateFromHBITMAP(CxImage& image, const QImage& source) {
             out[3 * x + 2] = static_cast<std::uint8_t>(qRed(in[x]));
         }
     }
-    return true;
+    return Status();
 }
 
 CxImage FromQImage(const QImage& source) {
     CxImage image;
-    if (!CreateFromHBITMAP(image, source)) {
+    if (!CreateFromHBITMAP(image, source).ok()) {
         return image;
     }
-    if (source.hasAlphaChannel()) {
+    // The plane is made for a valid picture, which this one now is.
+    if (source.hasAlphaChannel() && image.AlphaCreate().ok()) {
         const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
-        image.AlphaCreate();
         for (int r = 0; r < argb.height(); ++r) {
             const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(r));
             std::uint8_t* alpha = image.AlphaGetPointer(0, argb.height() - 1 - r);

@@ -50,9 +50,9 @@ QImage ToQImage(const CxImage& image);
 // The picture's colours alone, opaque, in RGB32: a device bitmap of it.
 QImage MakeBitmap(const CxImage& image);
 
-// Builds a 24-bit kit picture from the colours of a device bitmap. False for a null image, leaving
+// Builds a 24-bit kit picture from the colours of a device bitmap. Fails for a null image, leaving
 // the picture invalid.
-bool CreateFromHBITMAP(CxImage& image, const QImage& source);
+Status CreateFromHBITMAP(CxImage& image, const QImage& source);
 // The image as a 24-bit kit picture, with an alpha plane when the image has an alpha channel.
 CxImage FromQImage(const QImage& image);
 

@@ -26,7 +26,7 @@ DeviceCaps DeviceCaps::Screen() {
     return ScreenMetrics::Current();
 }
 
-bool ParseScreenMetrics(std::string_view text, ScreenMetrics& out, std::string& error) {
+Result<ScreenMetrics> ParseScreenMetrics(std::string_view text) {
     int values[5] = {};
     std::size_t count = 0;
     while (true) {
@@ -39,15 +39,13 @@ bool ParseScreenMetrics(std::string_view text, ScreenMetrics& out, std::string& 
             field.remove_suffix(1);
         }
         if (count == 5) {
-            error = "expected five numbers, got more";
-            return false;
+            return Status::Failure("expected five numbers, got more");
         }
         int value = 0;
         const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
         if (field.empty() || ec != std::errc() || end != field.data() + field.size() ||
             value <= 0) {
-            error = "\"" + std::string(field) + "\" is not a positive whole number";
-            return false;
+            return Status::Failure("\"" + std::string(field) + "\" is not a positive whole number");
         }
         values[count++] = value;
         if (comma == std::string_view::npos) {
@@ -56,11 +54,9 @@ bool ParseScreenMetrics(std::string_view text, ScreenMetrics& out, std::string& 
         text.remove_prefix(comma + 1);
     }
     if (count != 5) {
-        error = "expected five numbers, got " + std::to_string(count);
-        return false;
+        return Status::Failure("expected five numbers, got " + std::to_string(count));
     }
-    out = ScreenMetrics{values[0], values[1], values[2], values[3], values[4]};
-    return true;
+    return ScreenMetrics{values[0], values[1], values[2], values[3], values[4]};
 }
 
 ScreenMetrics ScreenMetrics::FromSetting(const char* value, std::FILE* messages) {
@@ -68,13 +64,16 @@ ScreenMetrics ScreenMetrics::FromSetting(const char* value, std::FILE* messages)
     if (value == nullptr) {
         return metrics;
     }
-    std::string error;
-    if (!ParseScreenMetrics(value, metrics, error) && messages != nullptr) {
+    const Result<ScreenMetrics> parsed = ParseScreenMetrics(value);
+    if (parsed) {
+        return *parsed;
+    }
+    if (messages != nullptr) {
         std::fprintf(messages,
                      "pagemoor: ignoring PAGEMOOR_SCREEN=\"%s\": %s; it takes "
                      "\"HORZRES,VERTRES,HORZSIZE,VERTSIZE,LOGPIXELSY\", for example "
                      "\"1024,768,320,240,96\"\n",
-                     value, error.c_str());
+                     value, parsed.message().c_str());
     }
     return metrics;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/status.h"
 #include "base/units.h"
 
 #include <cstdio>
@@ -51,8 +52,8 @@ struct ScreenMetrics : DeviceCaps {
     static ScreenMetrics FromSetting(const char* value, std::FILE* messages);
 };
 
-// Parses "HORZRES,VERTRES,HORZSIZE,VERTSIZE,LOGPIXELSY": five positive decimal integers.
-// On failure returns false, leaves `out` unchanged and says why in `error`.
-bool ParseScreenMetrics(std::string_view text, ScreenMetrics& out, std::string& error);
+// Parses "HORZRES,VERTRES,HORZSIZE,VERTSIZE,LOGPIXELSY": five positive decimal integers; a
+// failure says why.
+Result<ScreenMetrics> ParseScreenMetrics(std::string_view text);
 
 }  // namespace pagemoor

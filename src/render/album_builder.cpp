@@ -265,18 +265,16 @@ FolderBuild BuildAlbumFromFolder(CAlbum& album, const NewAlbumChoices& choices,
     for (int done = 0; done < total;) {
         const std::string& path = pictures[done];
         ++done;
-        int w = 0;
-        int h = 0;
         CImageObject picture;
         CRect captionBox;
         const std::string name = FileNameOf(path);
         ImageFormat format = ImageFormat::Unknown;
         FormatFromExtension(path, format);
-        std::string reason;
-        if (!probe.Probe(path, format, w, h, &reason)) {
-            build.skipped.push_back({path, reason});
-        } else if (!PlacePhoto(picture, w, h, choices.stretch, choices.caption, name,
-                               choices.layout, position, album.paper, captionBox)) {
+        const Result<PictureCache::Size> size = probe.Probe(path, format);
+        if (!size) {
+            build.skipped.push_back({path, size.message()});
+        } else if (!PlacePhoto(picture, size->width, size->height, choices.stretch, choices.caption,
+                               name, choices.layout, position, album.paper, captionBox)) {
             build.skipped.push_back({path, path + ": the picture has no pixels"});
         } else {
             if (position == 0) {

@@ -30,11 +30,16 @@ std::unique_ptr<DeviceContext> WhiteMemoryContext(int width, int height) {
 
 Result<std::vector<std::uint8_t>> EncodeBitmap(const QImage* bitmap, ImageFormat format) {
     CxImage picture;
+    if (bitmap == nullptr) {
+        return Status::Failure("cannot draw the page");
+    }
+    Status made = CreateFromHBITMAP(picture, *bitmap);
+    if (!made) {
+        return made;
+    }
     std::vector<std::uint8_t> bytes;
-    if (bitmap == nullptr || !CreateFromHBITMAP(picture, *bitmap) ||
-        !picture.Encode(format, bytes)) {
-        return Status::Failure(picture.GetLastError().empty() ? "cannot draw the page"
-                                                              : picture.GetLastError());
+    if (Status encoded = picture.Encode(format, bytes); !encoded) {
+        return encoded;
     }
     return bytes;
 }
@@ -119,10 +124,16 @@ std::shared_ptr<const CxImage> PageRenderer::LoadPicture(const std::string& albu
     std::string error;
     std::shared_ptr<const CxImage> picture;
     if (cache_ != nullptr) {
-        picture = cache_->Get(request, &error);
+        if (auto cached = cache_->Get(request); cached) {
+            picture = std::move(*cached);
+        } else {
+            error = cached.message();
+        }
     } else if (auto decoded = std::make_shared<CxImage>();
-               DecodeForDrawing(request, *decoded, error)) {
+               Status drawn = DecodeForDrawing(request, *decoded)) {
         picture = std::move(decoded);
+    } else {
+        error = drawn.message();
     }
     if (picture == nullptr || !picture->IsValid()) {
         NoteUndrawn(albumPath,
@@ -280,15 +291,15 @@ void PageRenderer::DrawImageObject(const CImageObject& object, DeviceContext& co
             NoteUndrawn(object.Path, object.Path + ": turned, it would be drawn at " +
                                          std::to_string(cx) + " x " + std::to_string(cy) +
                                          " pixels, more than can be turned");
-        } else if (!picture->ResampleTo(cx, cy, 1, small)) {
-            NoteUndrawn(object.Path, object.Path + ": " + small.GetLastError());
+        } else if (Status resampled = picture->ResampleTo(cx, cy, 1, small); !resampled) {
+            NoteUndrawn(object.Path, object.Path + ": " + resampled.message());
         } else {
             if (override.transparency) {
                 small.SetTransIndex(override.transparency->index);
                 small.SetTransColor(override.transparency->color);
             }
-            if (override.opacity) {
-                small.AlphaCreate();
+            // The resampled picture is valid, so its alpha plane is made.
+            if (override.opacity && small.AlphaCreate().ok()) {
                 small.AlphaSet(255);
                 small.AlphaSetMax(*override.opacity);
             }

@@ -55,24 +55,24 @@ bool AlphaAllOpaque(const CxImage& picture) {
 }
 
 // Reduces a whole decoded picture for a drawing at the request's size.
-bool ReduceForDrawing(CxImage& picture, const PictureRequest& request, std::string& error) {
+Status ReduceForDrawing(CxImage& picture, const PictureRequest& request) {
     const int width = picture.GetWidth();
     const int height = picture.GetHeight();
     const int reduction = LargestReduction(width, height, request.drawWidth, request.drawHeight);
     if (reduction == 1) {
-        return true;
+        return Status();
     }
     // An alpha plane that changes nothing would only keep the photo from being averaged.
     if (picture.AlphaIsValid() && picture.AlphaGetMax() == 255 && AlphaAllOpaque(picture)) {
         picture.AlphaDelete();
     }
     const int mode = MayAverage(picture, request.exactColours) ? 0 : 1;
-    if (!picture.Resample((width + reduction - 1) / reduction, (height + reduction - 1) / reduction,
-                          mode)) {
-        error = request.path + ": " + picture.GetLastError();
-        return false;
+    if (Status resampled = picture.Resample((width + reduction - 1) / reduction,
+                                            (height + reduction - 1) / reduction, mode);
+        !resampled) {
+        return Status::Failure(request.path + ": " + resampled.message());
     }
-    return true;
+    return Status();
 }
 
 // The picture's whole size as shown, from the file's header alone. The limits are checked as
@@ -81,20 +81,18 @@ bool ReduceForDrawing(CxImage& picture, const PictureRequest& request, std::stri
 bool HeaderSize(const std::string& path, ImageFormat& format, int& width, int& height) {
     DecodeOptions eighth;
     eighth.scaleDenominator = 8;
-    PictureInfo header;
-    std::string error;
-    if (!ReadPictureInfo(path, format, header, error, eighth)) {
+    const Result<PictureInfo> header = ReadPictureInfo(path, format, eighth);
+    if (!header) {
         return false;
     }
-    format = header.format;
-    width = header.width;
-    height = header.height;
+    format = header->format;
+    width = header->width;
+    height = header->height;
     return true;
 }
 
 // DecodeForDrawing, also telling the picture's whole size as shown.
-bool Decode(const PictureRequest& request, CxImage& picture, std::string& error, int& wholeWidth,
-            int& wholeHeight) {
+Status Decode(const PictureRequest& request, CxImage& picture, int& wholeWidth, int& wholeHeight) {
     DecodeOptions options;
     ImageFormat format = request.format;
     if (request.format == ImageFormat::Jpg &&
@@ -102,18 +100,17 @@ bool Decode(const PictureRequest& request, CxImage& picture, std::string& error,
         options.scaleDenominator =
             LargestReduction(wholeWidth, wholeHeight, request.drawWidth, request.drawHeight);
     }
-    if (!picture.Load(request.path, request.format, options)) {
-        error = picture.GetLastError();
-        return false;
+    if (Status loaded = picture.Load(request.path, request.format, options); !loaded) {
+        return loaded;
     }
     // A JPEG file is decoded at its reduction already; a file named .jpg that held another
     // format came whole, like every other picture.
     if (options.scaleDenominator > 1 && picture.GetType() == ImageFormat::Jpg) {
-        return true;
+        return Status();
     }
     wholeWidth = picture.GetWidth();
     wholeHeight = picture.GetHeight();
-    return ReduceForDrawing(picture, request, error);
+    return ReduceForDrawing(picture, request);
 }
 
 // What decoding a picture of the size for the request takes, about: a JPEG file is decoded at
@@ -133,10 +130,10 @@ constexpr std::size_t kUnknownDecodingBytes = std::size_t{64} << 20;
 
 }  // namespace
 
-bool DecodeForDrawing(const PictureRequest& request, CxImage& picture, std::string& error) {
+Status DecodeForDrawing(const PictureRequest& request, CxImage& picture) {
     int width = 0;
     int height = 0;
-    return Decode(request, picture, error, width, height);
+    return Decode(request, picture, width, height);
 }
 
 PictureCache::PictureCache(std::size_t maxBytes, std::size_t maxDecodingBytes)
@@ -198,15 +195,14 @@ void PictureCache::Release(std::size_t bytes) {
     decodingDone_.notify_all();
 }
 
-std::shared_ptr<const CxImage> PictureCache::Get(const PictureRequest& request,
-                                                 std::string* error) {
+Result<std::shared_ptr<const CxImage>> PictureCache::Get(const PictureRequest& request) {
     const std::string identity = FileIdentity(request.path);
     const std::string key = KeyFor(identity, request);
     if (!key.empty()) {
         std::lock_guard lock(mutex_);
         if (const auto it = slots_.find(key); it != slots_.end()) {
             order_.splice(order_.begin(), order_, it->second.position);
-            return it->second.picture;
+            return std::shared_ptr<const CxImage>(it->second.picture);
         }
     }
     // Decoded outside the lock, so other threads keep drawing; two threads that miss the same
@@ -216,46 +212,36 @@ std::shared_ptr<const CxImage> PictureCache::Get(const PictureRequest& request,
     const std::size_t decoding =
         sized ? DecodingBytes(request, size.width, size.height) : kUnknownDecodingBytes;
     auto picture = std::make_shared<CxImage>();
-    std::string reason;
     Acquire(decoding);
-    const bool decoded = Decode(request, *picture, reason, size.width, size.height);
+    const Status decoded = Decode(request, *picture, size.width, size.height);
     Release(decoding);
     if (!decoded) {
-        if (error != nullptr) {
-            *error = reason;
-        }
-        return nullptr;
+        return decoded;
     }
     if (identity.empty()) {
-        return picture;  // a file that vanished or changed kind meanwhile: nothing to key it by
+        // A file that vanished or changed kind meanwhile: nothing to key it by.
+        return std::shared_ptr<const CxImage>(std::move(picture));
     }
     if (!sized) {
         std::lock_guard lock(mutex_);
         sizes_[identity] = size;
     }
     Put(KeyFor(identity, request), picture);
-    return picture;
+    return std::shared_ptr<const CxImage>(std::move(picture));
 }
 
-bool PictureCache::Probe(const std::string& path, ImageFormat format, int& width, int& height,
-                         std::string* error) {
+Result<PictureCache::Size> PictureCache::Probe(const std::string& path, ImageFormat format) {
     // The smallest draw size asks for the largest reduction.
     const PictureRequest request{path, format, 1, 1};
-    const auto picture = Get(request, error);
-    if (picture == nullptr) {
-        return false;
+    if (const auto picture = Get(request); !picture) {
+        return picture.status();
     }
     const std::string identity = FileIdentity(path);
     Size size;
     if (identity.empty() || !KnownSize(identity, request, size)) {
-        if (error != nullptr) {
-            *error = path + ": the file changed while it was read";
-        }
-        return false;
+        return Status::Failure(path + ": the file changed while it was read");
     }
-    width = size.width;
-    height = size.height;
-    return true;
+    return size;
 }
 
 bool PictureCache::Holds(const PictureRequest& request) {
@@ -274,8 +260,10 @@ void PictureCache::Prefetch(const std::vector<PictureRequest>& requests) {
     if (missing.size() < 2) {
         return;  // one picture is decoded by the drawing itself
     }
-    TaskPool::Shared().ForEach(static_cast<int>(missing.size()),
-                               [&](int i) { Get(*missing[static_cast<std::size_t>(i)]); });
+    // A picture that fails here fails again when it is drawn, which names it.
+    TaskPool::Shared().ForEach(static_cast<int>(missing.size()), [&](int i) {
+        static_cast<void>(Get(*missing[static_cast<std::size_t>(i)]));
+    });
 }
 
 void PictureCache::Put(const std::string& key, const std::shared_ptr<const CxImage>& picture) {

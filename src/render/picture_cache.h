@@ -41,9 +41,9 @@ struct PictureRequest {
 // (LargestReduction). A true-colour picture without transparency (an alpha plane that is all
 // opaque is dropped first) is reduced by averaging the pixels each kept pixel covers; others
 // (palettes, transparent colours, alpha planes, exact colours asked for) by picking the nearest
-// pixel, so their colours and transparency stay exact. False with the reason in `error` when the
-// file cannot be read or decoded.
-bool DecodeForDrawing(const PictureRequest& request, CxImage& picture, std::string& error);
+// pixel, so their colours and transparency stay exact. Fails when the file cannot be read or
+// decoded.
+Status DecodeForDrawing(const PictureRequest& request, CxImage& picture);
 
 class PictureCache {
 public:
@@ -55,21 +55,24 @@ public:
     // The cache the programs draw with: 192 MiB.
     static PictureCache& Shared();
 
-    // The picture of the request, decoded as DecodeForDrawing does. Null when the file cannot be
-    // read or decoded, the reason in `error` when given. The picture is shared: copy it before
-    // changing it.
-    std::shared_ptr<const CxImage> Get(const PictureRequest& request, std::string* error = nullptr);
-    std::shared_ptr<const CxImage> Get(const std::string& path, ImageFormat format,
-                                       int drawWidth = 0, int drawHeight = 0) {
+    // The picture of the request, decoded as DecodeForDrawing does; fails when the file cannot be
+    // read or decoded. The picture is shared: copy it before changing it.
+    Result<std::shared_ptr<const CxImage>> Get(const PictureRequest& request);
+    Result<std::shared_ptr<const CxImage>> Get(const std::string& path, ImageFormat format,
+                                               int drawWidth = 0, int drawHeight = 0) {
         return Get(PictureRequest{path, format, drawWidth, drawHeight});
     }
 
+    // A picture's size in pixels as it is shown.
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+
     // Whether the picture loads, and its size as it is shown, as ProbeImageSize tells; the
     // picture is kept at an eighth of its size, so a drawing of it that small or smaller (a
-    // photo on a page of four, a miniature, a thumbnail) then finds it. False with the reason in
-    // `error` when given.
-    bool Probe(const std::string& path, ImageFormat format, int& width, int& height,
-               std::string* error = nullptr);
+    // photo on a page of four, a miniature, a thumbnail) then finds it.
+    Result<Size> Probe(const std::string& path, ImageFormat format);
 
     // Whether Get would find the picture without decoding it.
     bool Holds(const PictureRequest& request);
@@ -89,11 +92,6 @@ private:
         std::size_t bytes = 0;
         std::list<std::string>::iterator position;
     };
-    struct Size {
-        int width = 0;
-        int height = 0;
-    };
-
     void Put(const std::string& key, const std::shared_ptr<const CxImage>& picture);
     // The picture's size as shown, read from the file's header once and then known by the
     // file's identity; false when the header cannot be read.

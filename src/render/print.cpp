@@ -165,9 +165,8 @@ Status PrintPage(PageRenderer& renderer, DeviceContext& printer, const PrintPlac
     // size, is one of those pages.
     try {
         // A sheet beyond the size any picture may have is refused before memory is asked for.
-        std::string tooLarge;
-        if (!CheckImageSize(printed.Width(), printed.Height(), 32, false, DecodeLimits::Default(),
-                            tooLarge)) {
+        if (!CheckImageSize(printed.Width(), printed.Height(), 32, false, DecodeLimits::Default())
+                 .ok()) {
             return Status::Failure(noRoom);
         }
         std::unique_ptr<DeviceContext> memory =

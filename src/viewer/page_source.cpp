@@ -38,9 +38,7 @@ bool KitConverts(const QString& path) {
 // least.
 bool WithinLimits(QSize size, QImage::Format format) {
     const int depth = std::max(32, int(QImage::toPixelFormat(format).bitsPerPixel()));
-    std::string reason;
-    return CheckImageSize(size.width(), size.height(), depth, false, DecodeLimits::Default(),
-                          reason);
+    return CheckImageSize(size.width(), size.height(), depth, false, DecodeLimits::Default()).ok();
 }
 
 void ReleasePlane(void* memory) {

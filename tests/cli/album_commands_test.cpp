@@ -10,6 +10,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
         fs::create_directories(path.parent_path());
         CxImage photo = test::MakePicture(
             w, h, 24, [](int x, int y) { return test::Rgb(x * 4 % 256, y * 4 % 256, 128); });
-        ASSERT_TRUE(photo.Save(path.string(), ImageFormat::Png)) << photo.GetLastError();
+        ASSERT_OK(photo.Save(path.string(), ImageFormat::Png));
     }
 
     // An album file of `pages` empty A4 pages.

@@ -9,6 +9,7 @@
 #include "imaging/ximage.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
         fs::create_directories(path.parent_path());
         CxImage photo =
             test::MakePicture(60, 40, 24, [](int, int) { return test::Rgb(255, 0, 0); });
-        ASSERT_TRUE(photo.Save(path.string(), ImageFormat::Png)) << photo.GetLastError();
+        ASSERT_OK(photo.Save(path.string(), ImageFormat::Png));
     }
 
     // One page with the picture of `path` at (200, 300), as the album file holds it.

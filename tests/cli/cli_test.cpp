@@ -4,6 +4,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <QDir>
 #include <QProcess>
@@ -90,7 +91,7 @@ TEST_F(Cli, CommandsThatDoNotDrawStartNoGuiApplication) {
 TEST_F(Cli, EveryCommandRefusesAFileThatIsNotAnAlbumAndWritesNothing) {
     CxImage photo =
         test::MakePicture(64, 48, 24, [](int x, int y) { return test::Rgb(x * 4, y * 5, 90); });
-    ASSERT_TRUE(photo.Save(Path("fake.abm"), ImageFormat::Jpg)) << photo.GetLastError();
+    ASSERT_OK(photo.Save(Path("fake.abm"), ImageFormat::Jpg));
     test::WriteBytes(Path("empty.abm"), "");
     for (const char* album : {"fake.abm", "empty.abm"}) {
         const QString in = folder_.filePath(album);

@@ -6,6 +6,7 @@
 #include "imaging/picture_commands.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST_F(PictureCommands, InfoPrintsWhatAFullLoadGives) {
         ImageFormat format = ImageFormat::Unknown;
         FormatFromExtension(c.file, format);
         CxImage image;
-        ASSERT_TRUE(image.Load(S(c.file), format)) << image.GetLastError();
+        ASSERT_OK(image.Load(S(c.file), format));
         const Outcome outcome = RunProgram({"info", Q(c.file)});
         EXPECT_EQ(outcome.status, 0) << c.file << outcome.err;
         EXPECT_EQ(outcome.out, std::to_string(image.GetWidth()) + ' ' +
@@ -176,7 +177,7 @@ TEST_F(PictureCommands, EveryOperationRunsTheEditorsCommand) {
     const std::string combine = in + "," + in + "," + in + "," + S("alpha.bmp") + ",1";
     const struct {
         std::string op;
-        std::function<bool(CxImage&)> expected;
+        std::function<Status(CxImage&)> expected;
     } cases[] = {
         {"negative",
          [](CxImage& i) {
@@ -298,7 +299,7 @@ TEST_F(PictureCommands, EveryOperationRunsTheEditorsCommand) {
             {"convert", Q("in.bmp"), Q("out.bmp"), "--op", QString::fromStdString(c.op)});
         ASSERT_EQ(outcome.status, 0) << c.op << ": " << outcome.err;
         CxImage image(in, ImageFormat::Bmp);
-        ASSERT_TRUE(c.expected(image)) << c.op << ": " << image.GetLastError();
+        ASSERT_OK(c.expected(image)) << c.op;
         ASSERT_TRUE(image.Save(S("expected.bmp"), ImageFormat::Bmp));
         EXPECT_EQ(test::ReadBytes(folder_ / "out.bmp"), test::ReadBytes(folder_ / "expected.bmp"))
             << c.op;

@@ -1,6 +1,7 @@
 #include "export/export_photos.h"
 #include "export/export_support.h"
 #include "render/page_renderer.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST_P(PhotoTypeTest, WritesTheChosenType) {
         folder_ / "out" / (std::string("trip0.") + GetParam().extension);
     EXPECT_EQ(ReadBytes(file).substr(0, GetParam().magic.size()), GetParam().magic);
     CxImage picture;
-    ASSERT_TRUE(picture.Load(file.string(), choices.type.format)) << picture.GetLastError();
+    ASSERT_OK(picture.Load(file.string(), choices.type.format));
     EXPECT_EQ(picture.GetWidth(), test::kA4Width);
     EXPECT_EQ(picture.GetHeight(), test::kA4Height);
     const RgbQuad got = picture.GetPixelColor(200, test::kA4Height - 1 - 250);

@@ -4,6 +4,7 @@
 
 #include "imaging/codecs/codecs.h"
 #include "support/case_name.h"
+#include "support/status.h"
 #include "written_codec_support.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST(BmpRle, Rle4RunsAbsoluteRunsDeltasAndEndsAreDrawnAndClipped) {
                                   0x02, 0x33, 0x00, 0x01, 0x06, 0x11,  // 3 3, end, ignored
                               });
     const CxImage image = DecodeBytes(file, ImageFormat::Bmp);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(image.GetBpp(), 4);
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{
                                      "0000ff 0000ff 000000 000000 000000 000000",
@@ -107,7 +108,7 @@ TEST(BmpRle, Rle8RunsLeavingThePictureAreDropped) {
                                   0x04, 0x01,                                // outside: dropped
                               });
     const CxImage image = DecodeBytes(file, ImageFormat::Bmp);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{
                                      "00ff00 0000ff 00ff00 0000ff",
                                      "ff0000 ff0000 ff0000 ff0000",
@@ -122,8 +123,8 @@ TEST(BmpLayout, TopDownRowsAreReadFromTheTop) {
         MakeBmp(2, -2, 8, 0, {0x000000, 0xff0000, 0x00ff00, 0x0000ff}, {1, 2, 0, 0, 3, 0, 0, 0});
     const CxImage a = DecodeBytes(trueColour, ImageFormat::Bmp);
     const CxImage b = DecodeBytes(palette, ImageFormat::Bmp);
-    ASSERT_TRUE(a.IsValid()) << a.GetLastError();
-    ASSERT_TRUE(b.IsValid()) << b.GetLastError();
+    ASSERT_TRUE(a.IsValid());
+    ASSERT_TRUE(b.IsValid());
     EXPECT_EQ(ColourRows(a), (std::vector<std::string>{"ff0000 00ff00", "0000ff ffffff"}));
     EXPECT_EQ(ColourRows(b), (std::vector<std::string>{"ff0000 00ff00", "0000ff 000000"}));
 }
@@ -131,7 +132,7 @@ TEST(BmpLayout, TopDownRowsAreReadFromTheTop) {
 TEST(BmpLayout, SixteenBitPlainPixelsAre555) {
     const auto file = MakeBmp(3, 1, 16, 0, {}, {0x00, 0x7C, 0xFF, 0x03, 0x21, 0x04, 0, 0});
     const CxImage image = DecodeBytes(file, ImageFormat::Bmp);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(image.GetBpp(), 24);
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{"ff0000 00ffff 080808"}));
 }
@@ -158,7 +159,7 @@ TEST(BmpLayout, WideBitFieldsAreScaledToEightBits) {
                  static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 24)},
                 {0x3FF00000, 0x000FFC00, 0x000003FF});
     const CxImage image = DecodeBytes(file, ImageFormat::Bmp);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{"ff8001"}));
     EXPECT_FALSE(image.AlphaIsValid());
 }
@@ -169,7 +170,7 @@ TEST(BmpLayout, SixteenBitFieldsCarryAlphaWidenedByRepeatingBits) {
     const auto file =
         MakeBmp(2, 1, 16, 3, {}, {0xF0, 0xF0, 0x21, 0x84}, {0x0F00, 0x00F0, 0x000F, 0xF000}, 56);
     const CxImage image = DecodeBytes(file, ImageFormat::Bmp);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{"00ff00 442211"}));
     ASSERT_TRUE(image.AlphaIsValid());
     EXPECT_EQ(image.AlphaGet(0, 0), 0xFF);
@@ -180,7 +181,7 @@ TEST(BmpLayout, V4HeaderMasksCarryAlpha) {
     const auto file = MakeBmp(2, 1, 32, 3, {}, {0x00, 0x00, 0xFF, 0x80, 0xFF, 0x00, 0x00, 0xFF},
                               {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, 108);
     const CxImage image = DecodeBytes(file, ImageFormat::Bmp);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{"ff0000 0000ff"}));
     ASSERT_TRUE(image.AlphaIsValid());
     EXPECT_EQ(image.AlphaGet(0, 0), 0x80);
@@ -190,7 +191,7 @@ TEST(BmpLayout, V4HeaderMasksCarryAlpha) {
 TEST(BmpLayout, IndexesBeyondTheFilesPaletteAreBlack) {
     const auto file = MakeBmp(2, 1, 8, 0, {0xff0000, 0x00ff00}, {1, 200, 0, 0});
     const CxImage image = DecodeBytes(file, ImageFormat::Bmp);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{"00ff00 000000"}));
 }
 
@@ -199,7 +200,7 @@ TEST(Dib, IconHeightHalvesTheHeaderHeightAndLeavesTheMask) {
     const auto dib = MakeBmp(2, 4, 8, 0, {0x000000, 0xff0000, 0x00ff00, 0x0000ff},
                              {1, 2, 0, 0, 3, 1, 0, 0, 0x80, 0, 0, 0, 0x40, 0, 0, 0}, {}, 40, false);
     CxImage image;
-    ASSERT_TRUE(codecs::DecodeDib(dib, {}, image, true)) << image.GetLastError();
+    ASSERT_OK(codecs::DecodeDib(dib, {}, image, true));
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{"0000ff ff0000", "ff0000 00ff00"}));
     EXPECT_FALSE(image.AlphaIsValid());
 }
@@ -214,10 +215,10 @@ class BmpRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(BmpRefusal, SaysWhy) {
     CxImage image;
-    EXPECT_FALSE(codecs::DecodeBmp(GetParam().bytes, {}, image));
+    const Status decoded = codecs::DecodeBmp(GetParam().bytes, {}, image);
+    EXPECT_FALSE(decoded.ok());
     EXPECT_FALSE(image.IsValid());
-    EXPECT_NE(image.GetLastError().find(GetParam().reason), std::string::npos)
-        << image.GetLastError();
+    EXPECT_NE(decoded.message().find(GetParam().reason), std::string::npos) << decoded.message();
 }
 
 std::vector<std::uint8_t> Truncated(std::vector<std::uint8_t> bytes, std::size_t size) {

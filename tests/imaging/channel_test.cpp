@@ -6,6 +6,7 @@
 #include "imaging/ximage.h"
 #include "support/case_name.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -156,9 +157,10 @@ TEST(Split, FailsWithoutTouchingTheOutputsOnAnEmptyPictureOrAnUnknownSpace) {
     for (int space : {-1, 5}) {
         CxImage first = test::PatternPicture(2, 2, 4);
         const CxImage before = first;
-        EXPECT_FALSE(image.Split(space, &first, nullptr, nullptr)) << space;
+        const Status split = image.Split(space, &first, nullptr, nullptr);
+        EXPECT_FALSE(split.ok()) << space;
         EXPECT_TRUE(test::SamePixels(first, before)) << space;
-        EXPECT_FALSE(first.GetLastError().empty()) << space;
+        EXPECT_FALSE(split.message().empty()) << space;
     }
     CxImage first = test::PatternPicture(2, 2, 4);
     const CxImage before = first;
@@ -185,8 +187,7 @@ TEST_P(RoundTripTest, SplitThenCombineGivesTheColoursBack) {
     std::array<CxImage, 3> channels;
     ASSERT_TRUE(image.Split(c.space, &channels[0], &channels[1], &channels[2]));
     CxImage combined;
-    ASSERT_TRUE(combined.Combine(&channels[0], &channels[1], &channels[2], nullptr, c.space))
-        << combined.GetLastError();
+    ASSERT_OK(combined.Combine(&channels[0], &channels[1], &channels[2], nullptr, c.space));
     EXPECT_EQ(combined.GetBpp(), 24);
     const int difference = test::MaxDifference(test::ToRgba(combined), test::ToRgba(image));
     EXPECT_GE(difference, 0);
@@ -286,8 +287,8 @@ TEST(Combine, AnAlphaPictureGivesTheAlphaPlane) {
 TEST(Combine, BuildsANewPictureInPlaceOfTheOldOne) {
     CxImage target = test::PatternPicture(9, 9, 8);
     target.SetTransIndex(2);
-    target.AlphaCreate();
-    target.SelectionCreate();
+    EXPECT_OK(target.AlphaCreate());
+    EXPECT_OK(target.SelectionCreate());
     const CxImage red = Channel(3, 2, [](int, int) { return 1; });
     ASSERT_TRUE(target.Combine(&red, &red, &red, nullptr, 0));
     EXPECT_EQ(target.GetWidth(), 3);
@@ -336,12 +337,13 @@ TEST_P(CombineFailureTest, FailsAndLeavesThePictureAsItWas) {
     const int space = fault == Fault::SpaceFive ? 5 : fault == Fault::SpaceBelow ? -1 : 0;
 
     CxImage target = test::PatternPicture(5, 4, 4);
-    target.AlphaCreate();
+    EXPECT_OK(target.AlphaCreate());
     target.AlphaSet(1, 1, 9);
     target.SetTransIndex(3);
     const CxImage before = target;
-    EXPECT_FALSE(target.Combine(first, second, third, alpha, space));
-    EXPECT_FALSE(target.GetLastError().empty());
+    const Status combined = target.Combine(first, second, third, alpha, space);
+    EXPECT_FALSE(combined.ok());
+    EXPECT_FALSE(combined.message().empty());
     EXPECT_EQ(target.GetBpp(), 4);
     EXPECT_EQ(target.GetTransIndex(), 3);
     EXPECT_TRUE(test::SamePixels(target, before));
@@ -431,9 +433,9 @@ TEST(Repair, EachIterationIsOneMoreStep) {
 
 TEST(Repair, NoIterationsLeaveAnRgbPictureAsItWasBitForBit) {
     CxImage image = test::PatternPicture(13, 7, 24);
-    image.AlphaCreate();
+    EXPECT_OK(image.AlphaCreate());
     image.AlphaSet(3, 4, 17);
-    image.SelectionCreate();
+    EXPECT_OK(image.SelectionCreate());
     image.SelectionSet(2, 2, 0);
     image.SetTransIndex(0);
     image.SetTransColor(image.GetPixelColor(5, 5, false));
@@ -479,7 +481,7 @@ TEST(Repair, APictureWithoutInteriorIsOnlySplitAndCombined) {
 
 TEST(Repair, AnAlphaPlaneIsKept) {
     CxImage image = BrightPixelPicture();
-    image.AlphaCreate();
+    EXPECT_OK(image.AlphaCreate());
     image.AlphaSet(2, 2, 30);
     ASSERT_TRUE(image.Repair(0.25f, 2, 1));
     ASSERT_TRUE(image.AlphaIsValid());
@@ -514,8 +516,9 @@ TEST_P(RepairFailureTest, FailsAndLeavesThePictureAsItWas) {
     const RepairFailure& c = GetParam();
     CxImage image = test::PatternPicture(6, 5, 8);
     const CxImage before = image;
-    EXPECT_FALSE(image.Repair(c.radius, c.iterations, c.space));
-    EXPECT_FALSE(image.GetLastError().empty());
+    const Status repaired = image.Repair(c.radius, c.iterations, c.space);
+    EXPECT_FALSE(repaired.ok());
+    EXPECT_FALSE(repaired.message().empty());
     EXPECT_EQ(image.GetBpp(), 8);
     EXPECT_TRUE(test::SamePixels(image, before));
 }
@@ -532,8 +535,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Repair, AnEmptyPictureFails) {
     CxImage empty;
-    EXPECT_FALSE(empty.Repair(0.25f, 1, 0));
-    EXPECT_FALSE(empty.GetLastError().empty());
+    const Status repaired = empty.Repair(0.25f, 1, 0);
+    EXPECT_FALSE(repaired.ok());
+    EXPECT_FALSE(repaired.message().empty());
 }
 
 }  // namespace

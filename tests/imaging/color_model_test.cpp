@@ -261,8 +261,9 @@ TEST(Colorize, ChangesThePaletteOfAPalettePictureAndNotItsIndexes) {
 
 TEST(Colorize, AnEmptyPictureFails) {
     CxImage empty;
-    EXPECT_FALSE(empty.Colorize(12, 50));
-    EXPECT_FALSE(empty.GetLastError().empty());
+    const Status colorized = empty.Colorize(12, 50);
+    EXPECT_FALSE(colorized.ok());
+    EXPECT_FALSE(colorized.message().empty());
 }
 
 // ---- Hue palette ------------------------------------------------------------------------------
@@ -349,8 +350,9 @@ TEST(HuePalette, ACorrectionThatIsNoNumberFailsAndChangesNothing) {
          {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         CxImage image = test::PatternPicture(5, 4, 8);
         const CxImage before = image;
-        EXPECT_FALSE(image.HuePalette(correction));
-        EXPECT_FALSE(image.GetLastError().empty());
+        const Status hued = image.HuePalette(correction);
+        EXPECT_FALSE(hued.ok());
+        EXPECT_FALSE(hued.message().empty());
         EXPECT_TRUE(test::SamePixels(image, before));
     }
     CxImage empty;

@@ -4,6 +4,7 @@
 #include "imaging/ximage.h"
 #include "support/case_name.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST_P(CropTest, KeepsTheRectangleCountedFromTheTop) {
         SCOPED_TRACE(bpp);
         const CxImage original = Decorated(23, 11, bpp);
         CxImage image = original;
-        ASSERT_TRUE(image.Crop(c.left, c.top, c.right, c.bottom)) << image.GetLastError();
+        ASSERT_OK(image.Crop(c.left, c.top, c.right, c.bottom));
         ASSERT_EQ(image.GetWidth(), c.keptRight - c.keptLeft);
         ASSERT_EQ(image.GetHeight(), c.keptBottom - c.keptTop);
         ExpectSameInfo(image, original);
@@ -64,8 +65,9 @@ TEST(Crop, EmptyRectanglesFailAndChangeNothing) {
     for (const Rect& r : {Rect{5, 5, 5, 9}, Rect{5, 5, 9, 5}, Rect{9, 2, 4, 8}, Rect{30, 0, 40, 5},
                           Rect{0, -9, 10, -1}}) {
         CxImage image = original;
-        EXPECT_FALSE(image.Crop(r.left, r.top, r.right, r.bottom));
-        EXPECT_FALSE(image.GetLastError().empty());
+        const Status cropped = image.Crop(r.left, r.top, r.right, r.bottom);
+        EXPECT_FALSE(cropped.ok());
+        EXPECT_FALSE(cropped.message().empty());
         ExpectIdentical(image, original);
     }
     CxImage empty;
@@ -85,7 +87,7 @@ TEST_P(IncreaseBppTest, KeepsEveryColour) {
     const DepthCase& c = GetParam();
     const CxImage original = Decorated(13, 5, c.from);
     CxImage image = original;
-    ASSERT_TRUE(image.IncreaseBpp(c.to)) << image.GetLastError();
+    ASSERT_OK(image.IncreaseBpp(c.to));
     EXPECT_EQ(image.GetBpp(), c.to);
     ASSERT_EQ(image.GetWidth(), 13);
     ASSERT_EQ(image.GetHeight(), 5);
@@ -143,8 +145,9 @@ TEST(IncreaseBpp, UnknownDepthsFailAndChangeNothing) {
     const CxImage original = Decorated(7, 3, 4);
     for (int to : {0, 2, 16, 32, -8}) {
         CxImage image = original;
-        EXPECT_FALSE(image.IncreaseBpp(to)) << to;
-        EXPECT_FALSE(image.GetLastError().empty());
+        const Status raised = image.IncreaseBpp(to);
+        EXPECT_FALSE(raised.ok()) << to;
+        EXPECT_FALSE(raised.message().empty());
         ExpectIdentical(image, original);
     }
     CxImage empty;

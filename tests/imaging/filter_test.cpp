@@ -7,6 +7,7 @@
 #include "imaging/picture_commands.h"
 #include "support/case_name.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST(Mean, IsTheAverageGreyAndPresetsTheThreshold) {
 
 struct ChannelCase {
     const char* name;
-    std::function<bool(CxImage&)> operation;
+    std::function<Status(CxImage&)> operation;
     RgbQuad before;
     RgbQuad after;
 };
@@ -135,7 +136,7 @@ class ChannelAdjustment : public testing::TestWithParam<ChannelCase> {};
 TEST_P(ChannelAdjustment, GivesTheWorkedValuesOnPixelsAndOnPalettes) {
     const ChannelCase& c = GetParam();
     CxImage image = Flat(3, 2, c.before);
-    ASSERT_TRUE(c.operation(image));
+    ASSERT_OK(c.operation(image));
     EXPECT_EQ(image.GetBpp(), 24);
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x) {
@@ -146,12 +147,12 @@ TEST_P(ChannelAdjustment, GivesTheWorkedValuesOnPixelsAndOnPalettes) {
     CxImage palette = PalettePicture({Grey(0), c.before, Grey(255)});
     const std::vector<int> indexes = Indexes(palette);
     const RgbQuad black = palette.GetPaletteColor(0);
-    ASSERT_TRUE(c.operation(palette));
+    ASSERT_OK(c.operation(palette));
     EXPECT_EQ(palette.GetBpp(), 4);
     EXPECT_EQ(Indexes(palette), indexes);
     EXPECT_EQ(palette.GetPaletteColor(1), c.after);
     CxImage alone = Flat(1, 1, black);
-    c.operation(alone);
+    ASSERT_OK(c.operation(alone));
     EXPECT_EQ(palette.GetPaletteColor(0), alone.GetPixelColor(0, 0));
 }
 
@@ -257,7 +258,7 @@ TEST(Noise, GivesEveryPixelOfAPalettePictureItsOwnAmount) {
 }
 
 TEST(ColourAdjustments, RefuseAnEmptyPicture) {
-    const std::function<bool(CxImage&)> operations[] = {
+    const std::function<Status(CxImage&)> operations[] = {
         [](CxImage& i) { return i.Negative(); },
         [](CxImage& i) { return i.GrayScale(); },
         [](CxImage& i) { return i.Threshold(9); },
@@ -275,9 +276,10 @@ TEST(ColourAdjustments, RefuseAnEmptyPicture) {
     };
     for (const auto& operation : operations) {
         CxImage empty;
-        EXPECT_FALSE(operation(empty));
+        const Status status = operation(empty);
+        EXPECT_FALSE(status.ok());
         EXPECT_FALSE(empty.IsValid());
-        EXPECT_FALSE(empty.GetLastError().empty());
+        EXPECT_FALSE(status.message().empty());
     }
 }
 
@@ -410,7 +412,7 @@ RgbQuad PerChannel(const std::vector<RgbQuad>& window,
 struct WindowCase {
     const char* name;
     int size;
-    std::function<bool(CxImage&)> filter;
+    std::function<Status(CxImage&)> filter;
     std::function<RgbQuad(const std::vector<RgbQuad>&)> reference;
 };
 
@@ -436,7 +438,7 @@ TEST_P(WindowFilter, MatchesItsDefinitionAtEveryDepthAndThreadCount) {
             for (const int threads : {1, 2}) {
                 geometry::SetParallelSettings({threads, 0});
                 CxImage out = in;
-                ASSERT_TRUE(c.filter(out)) << out.GetLastError();
+                ASSERT_OK(c.filter(out));
                 EXPECT_EQ(out.GetBpp(), 24);
                 EXPECT_TRUE(SameColors(out, expected)) << "depth " << bpp << ", transparent "
                                                        << transparent << ", threads " << threads;
@@ -506,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WindowFilters, RefuseBadWindowsAndKernelsLeavingThePicture) {
     const int small[4] = {1, 1, 1, 1};
     const int huge[9] = {std::numeric_limits<int>::max(), 0, 0, 0, 0, 0, 0, 0, 0};
-    const std::function<bool(CxImage&)> refused[] = {
+    const std::function<Status(CxImage&)> refused[] = {
         [](CxImage& i) { return i.Median(0); },
         [](CxImage& i) { return i.Erode(-2); },
         [](CxImage& i) { return i.Dilate(65); },
@@ -516,8 +518,9 @@ TEST(WindowFilters, RefuseBadWindowsAndKernelsLeavingThePicture) {
     for (const auto& operation : refused) {
         CxImage image = test::PatternPicture(5, 4, 8);
         const CxImage before = image;
-        EXPECT_FALSE(operation(image));
-        EXPECT_FALSE(image.GetLastError().empty());
+        const Status status = operation(image);
+        EXPECT_FALSE(status.ok());
+        EXPECT_FALSE(status.message().empty());
         EXPECT_EQ(image.GetBpp(), 8);
         EXPECT_TRUE(SameColors(image, before));
     }

@@ -5,6 +5,7 @@
 
 #include "imaging/ximage.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ namespace pagemoor::test {
 // colour, an overall opacity, a type and a declared orientation, all of which must travel.
 inline CxImage Decorated(int width, int height, int bpp) {
     CxImage image = PatternPicture(width, height, bpp);
-    image.AlphaCreate();
-    image.SelectionCreate();
+    EXPECT_OK(image.AlphaCreate());
+    EXPECT_OK(image.SelectionCreate());
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             image.AlphaSet(x, y, static_cast<std::uint8_t>(x * 31 + y * 17 + 1));

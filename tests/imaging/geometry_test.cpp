@@ -5,6 +5,7 @@
 #include "imaging/ximage.h"
 #include "support/case_name.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ using test::Seen;
 
 enum class Op { Mirror, Flip, Left, Right };
 
-bool Apply(CxImage& image, Op op) {
+Status Apply(CxImage& image, Op op) {
     switch (op) {
     case Op::Mirror:
         return image.Mirror();
@@ -33,7 +34,7 @@ bool Apply(CxImage& image, Op op) {
     case Op::Right:
         return image.RotateRight();
     }
-    return false;
+    return Status::Failure("unknown operation");
 }
 
 struct MoveCase {
@@ -70,7 +71,7 @@ TEST_P(MoveTest, FourTimesGiveTheOriginal) {
     const CxImage original = Decorated(c.width, c.height, c.bpp);
     CxImage image = original;
     for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(Apply(image, c.op)) << image.GetLastError();
+        ASSERT_OK(Apply(image, c.op));
     }
     ExpectIdentical(image, original);
 }
@@ -79,7 +80,7 @@ TEST_P(MoveTest, EveryPixelLandsWhereItShould) {
     const MoveCase& c = GetParam();
     const CxImage original = Decorated(c.width, c.height, c.bpp);
     CxImage image = original;
-    ASSERT_TRUE(Apply(image, c.op)) << image.GetLastError();
+    ASSERT_OK(Apply(image, c.op));
     const bool turned = c.op == Op::Left || c.op == Op::Right;
     ASSERT_EQ(image.GetWidth(), turned ? c.height : c.width);
     ASSERT_EQ(image.GetHeight(), turned ? c.width : c.height);
@@ -178,9 +179,10 @@ TEST(MoveOps, TwoThreadsGiveTheSingleThreadResult) {
 TEST(MoveOps, EmptyPicturesFailWithAReason) {
     for (Op op : {Op::Mirror, Op::Flip, Op::Left, Op::Right}) {
         CxImage image;
-        EXPECT_FALSE(Apply(image, op));
+        const Status status = Apply(image, op);
+        EXPECT_FALSE(status.ok());
         EXPECT_FALSE(image.IsValid());
-        EXPECT_FALSE(image.GetLastError().empty());
+        EXPECT_FALSE(status.message().empty());
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "library_codec_support.h"
 #include "support/case_name.h"
+#include "support/status.h"
 
 #include <gif_lib.h>
 
@@ -104,7 +105,7 @@ TEST_F(GifFiles, LocalPaletteWinsOverTheGlobalOne) {
     Frame f;
     f.localPalette = true;
     CxImage image;
-    ASSERT_TRUE(image.Decode(MakeGif(f), ImageFormat::Gif)) << image.GetLastError();
+    ASSERT_OK(image.Decode(MakeGif(f), ImageFormat::Gif));
     EXPECT_EQ(image.GetBpp(), 4);
     const GifColorType expected = Entry(2, true);
     // Pixel (x, y) from the top holds (x + y) % 4; row 0 from the top is the picture's last.
@@ -117,7 +118,7 @@ TEST_F(GifFiles, OnlyLocalPaletteIsEnough) {
     f.globalPalette = false;
     f.localPalette = true;
     CxImage image;
-    ASSERT_TRUE(image.Decode(MakeGif(f), ImageFormat::Gif)) << image.GetLastError();
+    ASSERT_OK(image.Decode(MakeGif(f), ImageFormat::Gif));
 }
 
 // giflib will not write such a file: the global palette is cut out of one afterwards.
@@ -128,8 +129,9 @@ TEST_F(GifFiles, FrameWithoutAnyPaletteIsRefused) {
     bytes[10] = static_cast<std::uint8_t>(bytes[10] & 0x78);
     bytes.erase(bytes.begin() + 13, bytes.begin() + 13 + static_cast<std::ptrdiff_t>(tableBytes));
     CxImage image;
-    EXPECT_FALSE(image.Decode(bytes, ImageFormat::Gif));
-    EXPECT_NE(image.GetLastError().find("palette"), std::string::npos) << image.GetLastError();
+    const Status decoded = image.Decode(bytes, ImageFormat::Gif);
+    EXPECT_FALSE(decoded.ok());
+    EXPECT_NE(decoded.message().find("palette"), std::string::npos) << decoded.message();
 }
 
 // A first frame smaller than the screen is placed on it; the rest is the transparent index, or
@@ -147,7 +149,7 @@ TEST_F(GifFiles, FirstFrameSitsOnTheLogicalScreen) {
         f.transparent = transparent;
         const std::vector<std::uint8_t> bytes = MakeGif(f);
         CxImage image;
-        ASSERT_TRUE(image.Decode(bytes, ImageFormat::Gif)) << image.GetLastError();
+        ASSERT_OK(image.Decode(bytes, ImageFormat::Gif));
         EXPECT_EQ(image.GetWidth(), 20);
         EXPECT_EQ(image.GetHeight(), 15);
         const int outside = transparent >= 0 ? transparent : 1;
@@ -176,7 +178,7 @@ TEST_F(GifFiles, FrameOutsideTheScreenKeepsItsSize) {
     f.width = 9;
     f.height = 7;
     CxImage image;
-    ASSERT_TRUE(image.Decode(MakeGif(f), ImageFormat::Gif)) << image.GetLastError();
+    ASSERT_OK(image.Decode(MakeGif(f), ImageFormat::Gif));
     EXPECT_EQ(image.GetWidth(), 9);
     EXPECT_EQ(image.GetHeight(), 7);
 }

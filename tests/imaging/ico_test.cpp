@@ -4,6 +4,7 @@
 
 #include "imaging/codecs/codecs.h"
 #include "support/case_name.h"
+#include "support/status.h"
 #include "written_codec_support.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST_F(IcoChoice, TheLargestEntryWinsWhereverItStands) {
                        " -scale 32x32! \\) ico:" + Quoted(icon)));
     ASSERT_TRUE(Magick(Quoted(icon.string() + "[1]") + " png32:" + Quoted(large)));
     CxImage image;
-    ASSERT_TRUE(image.Load(icon.string(), ImageFormat::Ico)) << image.GetLastError();
+    ASSERT_OK(image.Load(icon.string(), ImageFormat::Ico));
     EXPECT_EQ(image.GetWidth(), 48);
     const auto theirs = test::MagickDecode(large);
     ASSERT_TRUE(theirs.has_value());
@@ -103,7 +104,7 @@ TEST(IcoMask, SetMaskBitsBecomeTransparentPixels) {
                   MakeIconDib(2, 2, 8, {0xff0000, 0x00ff00, 0x0000ff}, {0, 1, 0, 0, 2, 0, 0, 0},
                               {0x40, 0, 0, 0, 0x80, 0, 0, 0})}});
     const CxImage image = DecodeBytes(file, ImageFormat::Ico);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(image.GetBpp(), 8);
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{"0000ff ff0000", "ff0000 00ff00"}));
     ASSERT_TRUE(image.AlphaIsValid());
@@ -133,7 +134,7 @@ TEST(IcoChoiceOfEntry, OfEqualSizesTheDeepestWins) {
         {1, 1, 1, MakeIconDib(1, 1, 1, {0x0000ff}, {0, 0, 0, 0}, {0, 0, 0, 0})},
     });
     const CxImage image = DecodeBytes(file, ImageFormat::Ico);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{"00ff00"}));
     EXPECT_FALSE(image.AlphaIsValid());
 }
@@ -148,10 +149,10 @@ class IcoRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(IcoRefusal, SaysWhy) {
     CxImage image;
-    EXPECT_FALSE(codecs::DecodeIco(GetParam().bytes, {}, image));
+    const Status decoded = codecs::DecodeIco(GetParam().bytes, {}, image);
+    EXPECT_FALSE(decoded.ok());
     EXPECT_FALSE(image.IsValid());
-    EXPECT_NE(image.GetLastError().find(GetParam().reason), std::string::npos)
-        << image.GetLastError();
+    EXPECT_NE(decoded.message().find(GetParam().reason), std::string::npos) << decoded.message();
 }
 
 std::vector<std::uint8_t> OneEntry() {
@@ -177,12 +178,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, IcoRefusal, testing::ValuesIn(kRefusals), test:
 
 TEST(IcoWriting, PicturesLargerThan256AreRefusedWithAReason) {
     CxImage image;
-    ASSERT_TRUE(image.Create(257, 16, 24));
+    ASSERT_OK(image.Create(257, 16, 24));
     std::vector<std::uint8_t> bytes;
-    std::string error;
-    EXPECT_FALSE(codecs::EncodeIco(image, bytes, error));
-    EXPECT_NE(error.find("at most 256 x 256"), std::string::npos) << error;
-    EXPECT_NE(error.find("257 x 16"), std::string::npos) << error;
+    const Status encoded = codecs::EncodeIco(image, bytes);
+    EXPECT_FALSE(encoded.ok());
+    EXPECT_NE(encoded.message().find("at most 256 x 256"), std::string::npos) << encoded.message();
+    EXPECT_NE(encoded.message().find("257 x 16"), std::string::npos) << encoded.message();
 }
 
 }  // namespace

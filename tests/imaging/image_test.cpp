@@ -1,6 +1,7 @@
 #include "imaging/ximage.h"
 #include "support/case_name.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,10 @@ TEST(CxImage, EmptyPictureIsInvalidAndOperationsDoNothing) {
     EXPECT_EQ(image.GetPixelColor(0, 0), RgbQuad{});
     image.SetPixelColor(0, 0, RgbQuad{1, 2, 3, 0});
     std::vector<std::uint8_t> out;
-    EXPECT_FALSE(image.Encode(ImageFormat::Bmp, out));
+    const Status encoded = image.Encode(ImageFormat::Bmp, out);
+    EXPECT_FALSE(encoded.ok());
     EXPECT_TRUE(out.empty());
-    EXPECT_FALSE(image.GetLastError().empty());
+    EXPECT_FALSE(encoded.message().empty());
 }
 
 struct LayoutCase {
@@ -56,8 +58,9 @@ TEST(CxImage, CreateRefusesBadDepthsAndSizes) {
     CxImage image;
     EXPECT_FALSE(image.Create(4, 4, 16));
     EXPECT_FALSE(image.Create(0, 4, 24));
-    EXPECT_FALSE(image.Create(100000, 100000, 24));
-    EXPECT_NE(image.GetLastError().find("too large"), std::string::npos);
+    const Status created = image.Create(100000, 100000, 24);
+    EXPECT_FALSE(created.ok());
+    EXPECT_NE(created.message().find("too large"), std::string::npos);
     EXPECT_FALSE(image.IsValid());
 }
 
@@ -156,9 +159,9 @@ TEST(CxImage, AlphaPlaneAndOverallOpacity) {
 
 TEST(CxImage, CopyFlagsChooseWhatIsCopied) {
     CxImage source = test::PatternPicture(4, 3, 8);
-    source.AlphaCreate();
+    EXPECT_OK(source.AlphaCreate());
     source.AlphaSet(1, 1, 9);
-    source.SelectionCreate();
+    EXPECT_OK(source.SelectionCreate());
     source.SetTransIndex(3);
 
     const CxImage all(source, true, true, true);
@@ -222,15 +225,18 @@ TEST(CxImage, DetectsFormatsByTheirFirstBytes) {
 
 TEST(CxImage, LoadRefusesMissingFilesFoldersAndText) {
     CxImage image;
-    EXPECT_FALSE(image.Load("/nonexistent/picture.png", ImageFormat::Png));
-    EXPECT_NE(image.GetLastError().find("cannot read"), std::string::npos);
-    EXPECT_FALSE(image.Load("/tmp", ImageFormat::Png));
-    EXPECT_FALSE(image.GetLastError().empty());
+    const Status loaded = image.Load("/nonexistent/picture.png", ImageFormat::Png);
+    EXPECT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.message().find("cannot read"), std::string::npos);
+    const Status folder = image.Load("/tmp", ImageFormat::Png);
+    EXPECT_FALSE(folder.ok());
+    EXPECT_FALSE(folder.message().empty());
     const std::string text = "plain words, not a picture";
-    EXPECT_FALSE(image.Decode({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                              ImageFormat::Jpg));
+    const Status decoded = image.Decode(
+        {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, ImageFormat::Jpg);
+    EXPECT_FALSE(decoded.ok());
     EXPECT_FALSE(image.IsValid());
-    EXPECT_FALSE(image.GetLastError().empty());
+    EXPECT_FALSE(decoded.message().empty());
 }
 
 }  // namespace

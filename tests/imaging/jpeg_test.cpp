@@ -3,6 +3,7 @@
 
 #include "library_codec_support.h"
 #include "support/case_name.h"
+#include "support/status.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,7 @@ std::vector<std::uint8_t> FlatCmykJpeg(bool adobe) {
 TEST(JpegDecode, CmykPlainAndAdobeInvertedGiveTheSameColour) {
     for (const bool adobe : {false, true}) {
         CxImage image;
-        ASSERT_TRUE(image.Decode(FlatCmykJpeg(adobe), ImageFormat::Jpg)) << image.GetLastError();
+        ASSERT_OK(image.Decode(FlatCmykJpeg(adobe), ImageFormat::Jpg));
         ASSERT_EQ(image.GetBpp(), 24);
         const RgbQuad c = image.GetPixelColor(5, 5, false);
         // red = (255 - C)(255 - K) / 255 and so on: 191, 95, 0.
@@ -181,9 +182,10 @@ TEST(JpegDecode, RefusesAFileCutShort) {
     for (std::size_t keep :
          {bytes.size() / 2, bytes.size() - 10, std::size_t{200}, std::size_t{3}}) {
         CxImage image;
-        EXPECT_FALSE(image.Decode(std::span(bytes.data(), keep), ImageFormat::Jpg)) << keep;
+        const Status decoded = image.Decode(std::span(bytes.data(), keep), ImageFormat::Jpg);
+        EXPECT_FALSE(decoded.ok()) << keep;
         EXPECT_FALSE(image.IsValid());
-        EXPECT_FALSE(image.GetLastError().empty());
+        EXPECT_FALSE(decoded.message().empty());
     }
 }
 
@@ -214,10 +216,10 @@ TEST_F(JpegFiles, RefusesAbsurdlyManyScans) {
                              test::Quoted(path)));
     const std::vector<std::uint8_t> jpeg = test::FileBytes(path);
     CxImage image;
-    EXPECT_TRUE(image.Decode(WithRepeatedFirstScan(jpeg, 20), ImageFormat::Jpg))
-        << image.GetLastError();
-    EXPECT_FALSE(image.Decode(WithRepeatedFirstScan(jpeg, 1100), ImageFormat::Jpg));
-    EXPECT_NE(image.GetLastError().find("scans"), std::string::npos) << image.GetLastError();
+    EXPECT_OK(image.Decode(WithRepeatedFirstScan(jpeg, 20), ImageFormat::Jpg));
+    const Status decoded = image.Decode(WithRepeatedFirstScan(jpeg, 1100), ImageFormat::Jpg);
+    EXPECT_FALSE(decoded.ok());
+    EXPECT_NE(decoded.message().find("scans"), std::string::npos) << decoded.message();
 }
 
 TEST(JpegDecode, RefusesAPictureBeyondTheLimits) {
@@ -227,11 +229,12 @@ TEST(JpegDecode, RefusesAPictureBeyondTheLimits) {
     DecodeOptions options;
     options.limits.maxPixels = 100 * 100;
     CxImage image;
-    EXPECT_FALSE(image.Decode(bytes, ImageFormat::Jpg, options));
-    EXPECT_NE(image.GetLastError().find("too large"), std::string::npos) << image.GetLastError();
+    const Status decoded = image.Decode(bytes, ImageFormat::Jpg, options);
+    EXPECT_FALSE(decoded.ok());
+    EXPECT_NE(decoded.message().find("too large"), std::string::npos) << decoded.message();
     // Scaled down to an eighth it fits.
     options.scaleDenominator = 8;
-    EXPECT_TRUE(image.Decode(bytes, ImageFormat::Jpg, options)) << image.GetLastError();
+    EXPECT_OK(image.Decode(bytes, ImageFormat::Jpg, options));
 }
 
 class JpegRoundTrip : public test::TempFolderTest,
@@ -288,8 +291,8 @@ TEST_F(JpegFiles, EncodeMatchesCjpegQuality75) {
                                test::Quoted(ppm)),
               0);
     CxImage image;
-    ASSERT_TRUE(image.Load(png.string(), ImageFormat::Png)) << image.GetLastError();
-    ASSERT_TRUE(image.Save(ours.string(), ImageFormat::Jpg)) << image.GetLastError();
+    ASSERT_OK(image.Load(png.string(), ImageFormat::Png));
+    ASSERT_OK(image.Save(ours.string(), ImageFormat::Jpg));
     const auto a = test::MagickDecode(ours);
     const auto b = test::MagickDecode(theirs);
     ASSERT_TRUE(a.has_value() && b.has_value());

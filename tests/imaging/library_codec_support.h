@@ -6,6 +6,7 @@
 #include "imaging/ximage.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ inline void ExpectDecodesLikeMagick(const MagickCase& c, const std::filesystem::
     ASSERT_TRUE(Magick(c.arguments + separator + Quoted(path))) << c.arguments;
     CxImage image;
     const std::vector<std::uint8_t> bytes = FileBytes(path);
-    ASSERT_TRUE(image.Decode(bytes, format, options)) << image.GetLastError();
+    ASSERT_OK(image.Decode(bytes, format, options));
     std::filesystem::path oracle = path;
     if (!c.oracleArguments.empty()) {
         oracle = folder / "oracle.png";
@@ -64,7 +65,7 @@ inline CxImage WithTransIndex(CxImage image, long index) {
 
 // The picture with an alpha plane whose every pixel differs from its neighbours.
 inline CxImage WithAlpha(CxImage image) {
-    image.AlphaCreate();
+    EXPECT_OK(image.AlphaCreate());
     for (int y = 0; y < image.GetHeight(); ++y) {
         for (int x = 0; x < image.GetWidth(); ++x) {
             image.AlphaSet(x, y, static_cast<std::uint8_t>(x * 9 + y * 5));
@@ -95,9 +96,9 @@ inline void ExpectRoundTrip(const RoundTripCase& c, const std::filesystem::path&
     CxImage original = c.make();
     ASSERT_TRUE(original.IsValid());
     std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(original.Encode(c.format, bytes)) << original.GetLastError();
+    ASSERT_OK(original.Encode(c.format, bytes));
     CxImage again;
-    ASSERT_TRUE(again.Decode(bytes, c.format)) << again.GetLastError();
+    ASSERT_OK(again.Decode(bytes, c.format));
     EXPECT_EQ(again.GetBpp(), c.bppAfter);
     EXPECT_EQ(again.AlphaIsValid(), original.AlphaIsValid());
     const RgbaPicture expected = ToRgba(original);

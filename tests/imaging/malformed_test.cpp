@@ -21,9 +21,10 @@ TEST(MalformedFiles, AreRefusedWithAReason) {
         ImageFormat format = ImageFormat::Unknown;
         FormatFromExtension(path, format);
         CxImage image;
-        EXPECT_FALSE(image.Load(path, format)) << path;
+        const Status loaded = image.Load(path, format);
+        EXPECT_FALSE(loaded.ok()) << path;
         EXPECT_FALSE(image.IsValid()) << path;
-        EXPECT_FALSE(image.GetLastError().empty()) << path;
+        EXPECT_FALSE(loaded.message().empty()) << path;
         ++seen;
     }
     EXPECT_GT(seen, 0);
@@ -37,13 +38,12 @@ TEST_F(NonRegularFiles, AreRefusedAtOnceWithTheirReason) {
     for (const test::NonRegularFile& entry : test::MakeNonRegularFiles(folder_, "photo.jpg")) {
         const std::string reason = entry.path.string() + entry.reason;
         CxImage image;
-        EXPECT_FALSE(image.Load(entry.path.string(), ImageFormat::Jpg)) << entry.kind;
-        EXPECT_EQ(image.GetLastError(), reason) << entry.kind;
-        PictureInfo info;
-        std::string error;
-        EXPECT_FALSE(ReadPictureInfo(entry.path.string(), ImageFormat::Jpg, info, error))
-            << entry.kind;
-        EXPECT_EQ(error, reason) << entry.kind;
+        const Status loaded = image.Load(entry.path.string(), ImageFormat::Jpg);
+        EXPECT_FALSE(loaded.ok()) << entry.kind;
+        EXPECT_EQ(loaded.message(), reason) << entry.kind;
+        const Result<PictureInfo> info = ReadPictureInfo(entry.path.string(), ImageFormat::Jpg);
+        EXPECT_FALSE(info.ok()) << entry.kind;
+        EXPECT_EQ(info.message(), reason) << entry.kind;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "imaging/ximage.h"
 #include "metafile_builder.h"
 #include "support/case_name.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ const U_COLORREF kBlack = Rgb(0, 0, 0);
 
 CxImage Decode(const Bytes& bytes, const DecodeOptions& options = {}) {
     CxImage image;
-    EXPECT_TRUE(codecs::DecodeMetafile(bytes, options, image)) << image.GetLastError();
+    EXPECT_OK(codecs::DecodeMetafile(bytes, options, image));
     return image;
 }
 
@@ -516,7 +517,7 @@ TEST(Metafile, LoadsThroughTheKitAndRefusesToBeWritten) {
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
         CxImage image;
-        ASSERT_TRUE(image.Load(path, ImageFormat::Wmf)) << name << ": " << image.GetLastError();
+        ASSERT_OK(image.Load(path, ImageFormat::Wmf)) << name;
         EXPECT_EQ(image.GetType(), ImageFormat::Wmf) << name;
         EXPECT_EQ(image.GetWidth(), 12) << name;
         EXPECT_EQ(image.GetHeight(), 8) << name;
@@ -524,16 +525,17 @@ TEST(Metafile, LoadsThroughTheKitAndRefusesToBeWritten) {
 
         // Detected from the content when the caller names another format.
         CxImage detected;
-        EXPECT_TRUE(detected.Load(path, ImageFormat::Png))
-            << name << ": " << detected.GetLastError();
+        EXPECT_OK(detected.Load(path, ImageFormat::Png)) << name;
 
         const std::string out = (folder / (std::string(name) + ".out")).string();
-        EXPECT_FALSE(image.Save(out, ImageFormat::Wmf)) << name;
-        EXPECT_FALSE(image.GetLastError().empty()) << name;
+        const Status saved = image.Save(out, ImageFormat::Wmf);
+        EXPECT_FALSE(saved.ok()) << name;
+        EXPECT_FALSE(saved.message().empty()) << name;
         EXPECT_FALSE(std::filesystem::exists(out)) << name;
         std::vector<std::uint8_t> encoded;
-        EXPECT_FALSE(image.Encode(ImageFormat::Wmf, encoded)) << name;
-        EXPECT_FALSE(image.GetLastError().empty()) << name;
+        const Status encodedStatus = image.Encode(ImageFormat::Wmf, encoded);
+        EXPECT_FALSE(encodedStatus.ok()) << name;
+        EXPECT_FALSE(encodedStatus.message().empty()) << name;
     }
     std::filesystem::remove_all(folder);
 }
@@ -556,13 +558,13 @@ TEST_P(MetafileHostile, RefusedOrDrawnSafely) {
     DecodeOptions options;
     options.limits = DecodeLimits::ForFuzzing();
     CxImage image;
-    const bool decoded = codecs::DecodeMetafile(c.make(), options, image);
+    const Status decoded = codecs::DecodeMetafile(c.make(), options, image);
     if (c.refused) {
-        EXPECT_FALSE(decoded);
+        EXPECT_FALSE(decoded.ok());
         EXPECT_FALSE(image.IsValid());
-        EXPECT_FALSE(image.GetLastError().empty());
+        EXPECT_FALSE(decoded.message().empty());
     } else {
-        EXPECT_TRUE(decoded) << image.GetLastError();
+        EXPECT_OK(decoded);
         EXPECT_TRUE(image.IsValid());
     }
 }

@@ -4,6 +4,7 @@
 
 #include "library_codec_support.h"
 #include "support/case_name.h"
+#include "support/status.h"
 
 namespace pagemoor {
 namespace {
@@ -97,8 +98,7 @@ TEST_P(Orientation, ReportsTheDeclaredOrientationAndKeepsFileOrder) {
     DecodeOptions options;
     options.applyOrientation = false;
     CxImage image;
-    ASSERT_TRUE(image.Decode(test::FileBytes(path), GetParam().format, options))
-        << image.GetLastError();
+    ASSERT_OK(image.Decode(test::FileBytes(path), GetParam().format, options));
     EXPECT_EQ(image.GetExifOrientation(), GetParam().orientation);
     EXPECT_EQ(image.GetWidth(), 30);
     EXPECT_EQ(image.GetHeight(), 20);
@@ -114,7 +114,7 @@ TEST_P(Orientation, ComesOutUprightLikeAutoOrient) {
     const auto upright = folder_ / "upright.png";
     ASSERT_TRUE(test::Magick(test::Quoted(path) + " -auto-orient " + test::Quoted(upright)));
     CxImage image;
-    ASSERT_TRUE(image.Decode(test::FileBytes(path), GetParam().format)) << image.GetLastError();
+    ASSERT_OK(image.Decode(test::FileBytes(path), GetParam().format));
     EXPECT_EQ(image.GetExifOrientation(), GetParam().orientation);
     const auto expected = test::MagickDecode(upright);
     ASSERT_TRUE(expected.has_value());
@@ -126,17 +126,17 @@ TEST_P(Orientation, ComesOutUprightLikeAutoOrient) {
 TEST_P(Orientation, HeadersGiveTheSizeAsShown) {
     const auto path = MakeFile();
     const bool turned = GetParam().orientation >= 5;
-    PictureInfo info;
-    std::string error;
-    ASSERT_TRUE(ReadPictureInfo(path.string(), GetParam().format, info, error)) << error;
-    EXPECT_EQ(info.width, turned ? 20 : 30);
-    EXPECT_EQ(info.height, turned ? 30 : 20);
-    EXPECT_EQ(info.exifOrientation, GetParam().orientation);
+    const Result<PictureInfo> shown = ReadPictureInfo(path.string(), GetParam().format);
+    ASSERT_OK(shown);
+    EXPECT_EQ(shown->width, turned ? 20 : 30);
+    EXPECT_EQ(shown->height, turned ? 30 : 20);
+    EXPECT_EQ(shown->exifOrientation, GetParam().orientation);
     DecodeOptions stored;
     stored.applyOrientation = false;
-    ASSERT_TRUE(ReadPictureInfo(path.string(), GetParam().format, info, error, stored)) << error;
-    EXPECT_EQ(info.width, 30);
-    EXPECT_EQ(info.height, 20);
+    const Result<PictureInfo> unturned = ReadPictureInfo(path.string(), GetParam().format, stored);
+    ASSERT_OK(unturned);
+    EXPECT_EQ(unturned->width, 30);
+    EXPECT_EQ(unturned->height, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Orientation, testing::ValuesIn(AllCases()), test::CaseName());
@@ -149,7 +149,7 @@ TEST(OrientationValues, OutOfRangeMeansUpright) {
     const std::vector<std::uint8_t> app1 = ExifApp1(9, false);
     bytes.insert(bytes.begin() + 2, app1.begin(), app1.end());
     CxImage image;
-    ASSERT_TRUE(image.Decode(bytes, ImageFormat::Jpg)) << image.GetLastError();
+    ASSERT_OK(image.Decode(bytes, ImageFormat::Jpg));
     EXPECT_EQ(image.GetExifOrientation(), 1);
     EXPECT_EQ(image.GetWidth(), 16);
 }

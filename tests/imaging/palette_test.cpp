@@ -7,6 +7,7 @@
 #include "imaging/ximage.h"
 #include "support/case_name.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -419,7 +420,7 @@ TEST_P(ReductionTest, GivesTheExpectedIndexes) {
     for (int bpp : {24, 8}) {
         SCOPED_TRACE(bpp);
         CxImage image = Picture(c.width, c.height, bpp, c.colors);
-        ASSERT_TRUE(image.DecreaseBpp(c.bits, c.diffusion, c.palette)) << image.GetLastError();
+        ASSERT_OK(image.DecreaseBpp(c.bits, c.diffusion, c.palette));
         EXPECT_EQ(image.GetBpp(), c.bits);
         EXPECT_EQ(image.GetNumColors(), 1 << c.bits);
         EXPECT_EQ(Indexes(image), c.expected);
@@ -664,8 +665,9 @@ TEST_P(BadReductionTest, FailsAndChangesNothing) {
     for (int bpp : {24, 8}) {
         const CxImage original = Decorated(5, 3, bpp);
         CxImage image = original;
-        EXPECT_FALSE(image.DecreaseBpp(GetParam().bits, true));
-        EXPECT_FALSE(image.GetLastError().empty());
+        const Status reduced = image.DecreaseBpp(GetParam().bits, true);
+        EXPECT_FALSE(reduced.ok());
+        EXPECT_FALSE(reduced.message().empty());
         ExpectIdentical(image, original);
     }
 }
@@ -743,7 +745,7 @@ TEST_P(DitherTest, GivesTheExpectedPixels) {
     for (int bpp : {24, 8}) {
         SCOPED_TRACE(bpp);
         CxImage image = Picture(c.width, c.height, bpp, Greys(c.greys));
-        ASSERT_TRUE(image.Dither(c.method)) << image.GetLastError();
+        ASSERT_OK(image.Dither(c.method));
         ASSERT_EQ(image.GetBpp(), 1);
         EXPECT_EQ(image.GetPaletteColor(0), Grey(0));
         EXPECT_EQ(image.GetPaletteColor(1), Grey(255));
@@ -800,8 +802,9 @@ TEST(DitherTest, AnUnknownMethodFailsAndChangesNothing) {
         for (int method : {-1, 2, 7}) {
             const CxImage original = Decorated(6, 4, bpp);
             CxImage image = original;
-            EXPECT_FALSE(image.Dither(method));
-            EXPECT_FALSE(image.GetLastError().empty());
+            const Status dithered = image.Dither(method);
+            EXPECT_FALSE(dithered.ok());
+            EXPECT_FALSE(dithered.message().empty());
             ExpectIdentical(image, original);
         }
     }

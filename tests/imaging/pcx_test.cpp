@@ -72,7 +72,7 @@ class PcxLayout : public testing::TestWithParam<Layout> {};
 
 TEST_P(PcxLayout, GivesTheExactPixels) {
     const CxImage image = DecodeBytes(GetParam().file, ImageFormat::Pcx);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(image.GetBpp(), GetParam().bpp);
     EXPECT_EQ(ColourRows(image), GetParam().rows);
 }
@@ -124,7 +124,7 @@ TEST(PcxPalette, TheEndPaletteFollowsItsMarker) {
     }
     b.U8(0x0C).Bytes({0x12, 0x34, 0x56}).Fill(254 * 3, 0).Bytes({0xAB, 0xCD, 0xEF});
     const CxImage image = DecodeBytes(b.bytes(), ImageFormat::Pcx);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{"123456 abcdef"}));
 }
 
@@ -138,10 +138,10 @@ class PcxRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(PcxRefusal, SaysWhy) {
     CxImage image;
-    EXPECT_FALSE(codecs::DecodePcx(GetParam().bytes, {}, image));
+    const Status decoded = codecs::DecodePcx(GetParam().bytes, {}, image);
+    EXPECT_FALSE(decoded.ok());
     EXPECT_FALSE(image.IsValid());
-    EXPECT_NE(image.GetLastError().find(GetParam().reason), std::string::npos)
-        << image.GetLastError();
+    EXPECT_NE(decoded.message().find(GetParam().reason), std::string::npos) << decoded.message();
 }
 
 std::vector<std::uint8_t> Changed(std::vector<std::uint8_t> bytes, std::size_t offset,

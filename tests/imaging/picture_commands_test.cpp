@@ -3,6 +3,7 @@
 #include "imaging/picture_commands.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(DecreaseBppCommand, OptimizedPaletteHoldsTheColoursFoundThenBlack) {
         if (sourceBpp == 4) {
             image.SetPalette(colors);
         }
-        ASSERT_TRUE(DecreaseBppCommand(image, 8, false, true)) << image.GetLastError();
+        ASSERT_OK(DecreaseBppCommand(image, 8, false, true));
         EXPECT_EQ(image.GetBpp(), 8);
         EXPECT_EQ(image.GetPaletteColor(0), colors[0]) << sourceBpp;
         EXPECT_EQ(image.GetPaletteColor(1), colors[1]) << sourceBpp;
@@ -74,9 +75,10 @@ TEST(DecreaseBppCommand, OptimizedOneBitIsTheStandardReduction) {
 TEST(DecreaseBppCommand, RefusesOtherDepthsLeavingThePicture) {
     for (const int bits : {0, 2, 24}) {
         CxImage image = test::PatternPicture(5, 5, 4);
-        EXPECT_FALSE(DecreaseBppCommand(image, bits, false, true)) << bits;
+        const Status status = DecreaseBppCommand(image, bits, false, true);
+        EXPECT_FALSE(status.ok()) << bits;
         EXPECT_EQ(image.GetBpp(), 4);
-        EXPECT_FALSE(image.GetLastError().empty());
+        EXPECT_FALSE(status.message().empty());
     }
 }
 
@@ -111,7 +113,7 @@ protected:
     std::string Write(const char* name, const CxImage& image) {
         const std::string path = (folder_ / name).string();
         CxImage copy = image;
-        EXPECT_TRUE(copy.Save(path, ImageFormat::Bmp)) << copy.GetLastError();
+        EXPECT_OK(copy.Save(path, ImageFormat::Bmp));
         return path;
     }
 };
@@ -128,8 +130,7 @@ TEST_F(CombineFromFilesTest, TakesOneChannelFromEachSource) {
                                     }));
     for (const bool withAlpha : {false, true}) {
         CxImage image = test::PatternPicture(9, 9, 8);
-        ASSERT_TRUE(CombineFromFiles(image, {red, green, blue, withAlpha ? alpha : "", 0}))
-            << image.GetLastError();
+        ASSERT_OK(CombineFromFiles(image, {red, green, blue, withAlpha ? alpha : "", 0}));
         EXPECT_EQ(image.GetWidth(), 3);
         EXPECT_EQ(image.GetBpp(), 24);
         EXPECT_EQ(image.GetPixelColor(1, 1, false), Rgb(10, 20, 30));
@@ -154,8 +155,9 @@ TEST_F(CombineFromFilesTest, ASourceThatIsNoPictureLeavesThePicture) {
     };
     for (const CombineSources& sources : cases) {
         CxImage image = test::PatternPicture(4, 3, 4);
-        EXPECT_FALSE(CombineFromFiles(image, sources)) << sources.green << sources.blue;
-        EXPECT_FALSE(image.GetLastError().empty());
+        const Status status = CombineFromFiles(image, sources);
+        EXPECT_FALSE(status.ok()) << sources.green << sources.blue;
+        EXPECT_FALSE(status.message().empty());
         EXPECT_EQ(image.GetBpp(), 4);
         EXPECT_EQ(image.GetWidth(), 4);
     }

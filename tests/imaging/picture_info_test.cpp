@@ -8,6 +8,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,14 @@ Bytes ToBytes(const std::string& text) {
 Bytes KitWritten(ImageFormat format, int bpp, bool alpha = false, bool grey = false) {
     CxImage image = test::PatternPicture(13, 7, bpp);
     if (grey) {
-        image.GrayScale();
+        EXPECT_OK(image.GrayScale());
     }
     if (alpha) {
-        image.AlphaCreate();
+        EXPECT_OK(image.AlphaCreate());
         image.AlphaSet(3, 2, 100);
     }
     Bytes bytes;
-    EXPECT_TRUE(image.Encode(format, bytes)) << image.GetLastError();
+    EXPECT_OK(image.Encode(format, bytes));
     return bytes;
 }
 
@@ -184,12 +185,11 @@ void ExpectSame(const PictureInfo& info, const CxImage& image) {
 TEST_P(GoodFiles, TellWhatLoadGives) {
     const Bytes bytes = Make();
     CxImage image;
-    ASSERT_TRUE(image.Decode(bytes, GetParam().format)) << image.GetLastError();
-    PictureInfo info;
-    std::string error;
-    ASSERT_TRUE(ReadPictureInfo(bytes, GetParam().format, info, error)) << error;
-    ExpectSame(info, image);
-    EXPECT_EQ(info.format, GetParam().format);
+    ASSERT_OK(image.Decode(bytes, GetParam().format));
+    const Result<PictureInfo> info = ReadPictureInfo(bytes, GetParam().format);
+    ASSERT_OK(info);
+    ExpectSame(*info, image);
+    EXPECT_EQ(info->format, GetParam().format);
 }
 
 // Limits too small for the picture: both refuse, for the same reason.
@@ -198,12 +198,12 @@ TEST_P(GoodFiles, AreRefusedBeyondTheLimitsWithLoadsReason) {
     DecodeOptions options;
     options.limits.maxDimension = 4;
     CxImage image;
-    ASSERT_FALSE(image.Decode(bytes, GetParam().format, options));
-    PictureInfo info;
-    std::string error;
-    ASSERT_FALSE(ReadPictureInfo(bytes, GetParam().format, info, error, options));
-    EXPECT_EQ(error, image.GetLastError());
-    EXPECT_NE(error.find("the picture is too large"), std::string::npos) << error;
+    const Status decoded = image.Decode(bytes, GetParam().format, options);
+    ASSERT_FALSE(decoded.ok());
+    const Result<PictureInfo> info = ReadPictureInfo(bytes, GetParam().format, options);
+    ASSERT_FALSE(info.ok());
+    EXPECT_EQ(info.message(), decoded.message());
+    EXPECT_NE(info.message().find("the picture is too large"), std::string::npos) << info.message();
 }
 
 // The file cut at every length through its first bytes and at a few beyond: wherever the header
@@ -221,17 +221,15 @@ TEST_P(GoodFiles, CutShortAgreeWithLoad) {
     for (const std::size_t n : cuts) {
         const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
         CxImage image;
-        const bool decoded = image.Decode(cut, GetParam().format);
-        PictureInfo info;
-        std::string error;
-        const bool told = ReadPictureInfo(cut, GetParam().format, info, error);
+        const Status decoded = image.Decode(cut, GetParam().format);
+        const Result<PictureInfo> info = ReadPictureInfo(cut, GetParam().format);
         if (decoded) {
-            ASSERT_TRUE(told) << n << ": " << error;
-            ExpectSame(info, image);
+            ASSERT_OK(info) << n;
+            ExpectSame(*info, image);
         }
-        if (!told) {
-            EXPECT_FALSE(decoded) << n;
-            EXPECT_EQ(error, image.GetLastError()) << n;
+        if (!info) {
+            EXPECT_FALSE(decoded.ok()) << n;
+            EXPECT_EQ(info.message(), decoded.message()) << n;
         }
     }
 }
@@ -251,15 +249,14 @@ protected:
         ImageFormat format = ImageFormat::Unknown;
         FormatFromExtension(path, format);
         CxImage image;
-        EXPECT_EQ(image.Load(path, format), loads) << path << ": " << image.GetLastError();
-        PictureInfo info;
-        std::string error;
-        const bool told = ReadPictureInfo(path, format, info, error);
-        EXPECT_EQ(told, loads) << path << ": " << error;
-        if (loads && told) {
-            ExpectSame(info, image);
+        const Status loaded = image.Load(path, format);
+        EXPECT_EQ(loaded.ok(), loads) << path << ": " << loaded.message();
+        const Result<PictureInfo> info = ReadPictureInfo(path, format);
+        EXPECT_EQ(info.ok(), loads) << path << ": " << info.message();
+        if (loads && info) {
+            ExpectSame(*info, image);
         } else {
-            EXPECT_EQ(error, image.GetLastError()) << path;
+            EXPECT_EQ(info.message(), loaded.message()) << path;
         }
     }
 };
@@ -292,14 +289,14 @@ TEST_F(PictureInfoFiles, WrongExtensionsFallBackLikeLoad) {
 // The header's claim is checked against the limits before anything is allocated.
 TEST_F(PictureInfoFiles, TooLargeHeadersAreRefusedWithLoadsReason) {
     const std::string path = Write("huge.png", ToBytes(test::PngClaiming(100000, 100000)));
-    PictureInfo info;
-    std::string error;
-    EXPECT_FALSE(ReadPictureInfo(path, ImageFormat::Png, info, error));
-    EXPECT_EQ(error, path + ": the picture is too large (100000 x 100000 pixels; at most 65535 on "
-                            "a side)");
+    const Result<PictureInfo> info = ReadPictureInfo(path, ImageFormat::Png);
+    EXPECT_FALSE(info.ok());
+    EXPECT_EQ(info.message(), path + ": the picture is too large (100000 x 100000 pixels; at most "
+                                     "65535 on a side)");
     CxImage image;
-    EXPECT_FALSE(image.Load(path, ImageFormat::Png));
-    EXPECT_EQ(error, image.GetLastError());
+    const Status loaded = image.Load(path, ImageFormat::Png);
+    EXPECT_FALSE(loaded.ok());
+    EXPECT_EQ(info.message(), loaded.message());
 }
 
 // Files whose header is whole and whose picture data is not: the header reader tells their size
@@ -332,17 +329,16 @@ TEST_F(PictureInfoFiles, DamagePastTheHeaderIsLeftToTheDecoder) {
     };
     for (const auto& c : cases) {
         Bytes bytes;
-        ASSERT_TRUE(whole.Encode(c.format, bytes)) << c.name;
+        ASSERT_OK(whole.Encode(c.format, bytes)) << c.name;
         const std::string path = Write(c.name, c.damage(bytes));
         CxImage image;
-        EXPECT_FALSE(image.Load(path, c.format)) << c.name;
-        PictureInfo info;
-        std::string error;
-        ASSERT_TRUE(ReadPictureInfo(path, c.format, info, error)) << c.name << ": " << error;
-        EXPECT_EQ(info.width, 64) << c.name;
-        EXPECT_EQ(info.height, 48) << c.name;
-        EXPECT_EQ(info.bpp, c.bpp) << c.name;
-        EXPECT_EQ(info.format, c.format) << c.name;
+        EXPECT_FALSE(image.Load(path, c.format).ok()) << c.name;
+        const Result<PictureInfo> info = ReadPictureInfo(path, c.format);
+        ASSERT_OK(info) << c.name;
+        EXPECT_EQ(info->width, 64) << c.name;
+        EXPECT_EQ(info->height, 48) << c.name;
+        EXPECT_EQ(info->bpp, c.bpp) << c.name;
+        EXPECT_EQ(info->format, c.format) << c.name;
     }
 }
 
@@ -374,15 +370,14 @@ TEST(MalformedFiles, HeaderDamageIsRefusedWithLoadsReason) {
         ImageFormat format = ImageFormat::Unknown;
         FormatFromExtension(path, format);
         CxImage image;
-        ASSERT_FALSE(image.Load(path, format)) << path;
-        PictureInfo info;
-        std::string error;
-        const bool told = ReadPictureInfo(path, format, info, error);
+        const Status loaded = image.Load(path, format);
+        ASSERT_FALSE(loaded.ok()) << path;
+        const Result<PictureInfo> info = ReadPictureInfo(path, format);
         if (kDamagedPastTheHeader.count(entry.path().filename().string()) != 0) {
-            EXPECT_TRUE(told) << path << ": " << error;
+            EXPECT_OK(info) << path;
         } else {
-            EXPECT_FALSE(told) << path;
-            EXPECT_EQ(error, image.GetLastError()) << path;
+            EXPECT_FALSE(info.ok()) << path;
+            EXPECT_EQ(info.message(), loaded.message()) << path;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,7 @@ TEST(PictureOperations, EveryRepairRadiusAcceptedKeepsTheRepairStable) {
     ASSERT_EQ(before, 0.5);
     const auto after = [&](double r) {
         CxImage image = alternating;
-        EXPECT_TRUE(image.Repair(static_cast<float>(r), iterations, 0)) << image.GetLastError();
+        EXPECT_OK(image.Repair(static_cast<float>(r), iterations, 0));
         return CheckerboardAmplitude(image);
     };
     EXPECT_EQ(after(radius.lowest), before);

@@ -3,6 +3,7 @@
 
 #include "library_codec_support.h"
 #include "support/case_name.h"
+#include "support/status.h"
 
 #include <png.h>
 
@@ -127,7 +128,7 @@ TEST_F(PngFiles, TranslucentPaletteEntriesGiveAnAlphaPlane) {
     const auto path = folder_ / "translucent.png";
     test::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
     CxImage image;
-    ASSERT_TRUE(image.Decode(bytes, ImageFormat::Png)) << image.GetLastError();
+    ASSERT_OK(image.Decode(bytes, ImageFormat::Png));
     EXPECT_LE(image.GetBpp(), 8);
     EXPECT_TRUE(image.AlphaIsValid());
     const auto expected = test::MagickDecode(path);
@@ -170,14 +171,16 @@ std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height)
 
 TEST(PngDecode, RefusesAHugeClaimBeforeAllocating) {
     CxImage image;
-    EXPECT_FALSE(image.Decode(PngClaiming(100000, 100000), ImageFormat::Png));
-    EXPECT_NE(image.GetLastError().find("too large (100000 x 100000 pixels"), std::string::npos)
-        << image.GetLastError();
+    const Status decoded = image.Decode(PngClaiming(100000, 100000), ImageFormat::Png);
+    EXPECT_FALSE(decoded.ok());
+    EXPECT_NE(decoded.message().find("too large (100000 x 100000 pixels"), std::string::npos)
+        << decoded.message();
     EXPECT_FALSE(image.IsValid());
-    EXPECT_FALSE(image.GetLastError().empty());
+    EXPECT_FALSE(decoded.message().empty());
     // Within the side limit but beyond the pixel count.
-    EXPECT_FALSE(image.Decode(PngClaiming(60000, 60000), ImageFormat::Png));
-    EXPECT_NE(image.GetLastError().find("too large"), std::string::npos) << image.GetLastError();
+    const Status tooMany = image.Decode(PngClaiming(60000, 60000), ImageFormat::Png);
+    EXPECT_FALSE(tooMany.ok());
+    EXPECT_NE(tooMany.message().find("too large"), std::string::npos) << tooMany.message();
 }
 
 TEST(PngDecode, RefusesAFileCutShort) {
@@ -187,8 +190,9 @@ TEST(PngDecode, RefusesAFileCutShort) {
     for (std::size_t keep :
          {bytes.size() - 20, bytes.size() / 2, std::size_t{40}, std::size_t{9}}) {
         CxImage image;
-        EXPECT_FALSE(image.Decode(std::span(bytes.data(), keep), ImageFormat::Png)) << keep;
-        EXPECT_FALSE(image.GetLastError().empty());
+        const Status decoded = image.Decode(std::span(bytes.data(), keep), ImageFormat::Png);
+        EXPECT_FALSE(decoded.ok()) << keep;
+        EXPECT_FALSE(decoded.message().empty());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "imaging/ximage.h"
 #include "support/case_name.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(ResampleNearest, PicksTheSourcePixelAtTheScaledPosition) {
         SCOPED_TRACE(bpp);
         const CxImage original = Decorated(101, 51, bpp);
         CxImage image = original;
-        ASSERT_TRUE(image.Resample(50, 25, 1)) << image.GetLastError();
+        ASSERT_OK(image.Resample(50, 25, 1));
         ASSERT_EQ(image.GetWidth(), 50);
         ASSERT_EQ(image.GetHeight(), 25);
         ExpectSameInfo(image, original);
@@ -74,9 +75,9 @@ TEST(ResampleSmooth, FlatColourStaysThatColour) {
                 return bpp == 24 ? flat : RgbQuad{5, 0, 0, 0};
             });
             image.SetPaletteColor(5, flat);
-            image.AlphaCreate();
+            EXPECT_OK(image.AlphaCreate());
             image.AlphaSet(77);
-            ASSERT_TRUE(image.Resample(to.width, to.height, 0)) << image.GetLastError();
+            ASSERT_OK(image.Resample(to.width, to.height, 0));
             EXPECT_EQ(image.GetBpp(), 24);
             ASSERT_EQ(image.GetWidth(), to.width);
             ASSERT_EQ(image.GetHeight(), to.height);
@@ -95,7 +96,7 @@ TEST(ResampleSmooth, ShrinkingAveragesTheCoveredArea) {
     const RgbQuad light = Color(200, 100, 50);
     CxImage checker =
         test::MakePicture(2, 2, 24, [&](int x, int y) { return (x + y) % 2 ? light : dark; });
-    checker.AlphaCreate();
+    EXPECT_OK(checker.AlphaCreate());
     checker.AlphaSet(0, 0, 0);
     checker.AlphaSet(1, 1, 0);
     checker.AlphaSet(1, 0, 254);
@@ -234,8 +235,9 @@ TEST(Resample, BadArgumentsFailAndChangeNothing) {
     for (const Args& a : {Args{0, 4, 0}, Args{9, 0, 1}, Args{-3, 4, 0}, Args{70000, 4, 1},
                           Args{20000, 20000, 0}, Args{9, 4, 2}, Args{9, 4, -1}}) {
         CxImage image = original;
-        EXPECT_FALSE(image.Resample(a.width, a.height, a.mode)) << a.width << "x" << a.height;
-        EXPECT_FALSE(image.GetLastError().empty());
+        const Status resampled = image.Resample(a.width, a.height, a.mode);
+        EXPECT_FALSE(resampled.ok()) << a.width << "x" << a.height;
+        EXPECT_FALSE(resampled.message().empty());
         ExpectIdentical(image, original);
     }
     CxImage empty;

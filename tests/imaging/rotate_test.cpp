@@ -6,6 +6,7 @@
 #include "imaging/ximage.h"
 #include "support/case_name.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ class RotateSizeTest : public testing::TestWithParam<SizeCase> {};
 TEST_P(RotateSizeTest, GrowsToTheRoundedBoundingBox) {
     const SizeCase& c = GetParam();
     CxImage image = White(c.width, c.height, 24);
-    ASSERT_TRUE(image.Rotate(c.degrees)) << image.GetLastError();
+    ASSERT_OK(image.Rotate(c.degrees));
     EXPECT_EQ(image.GetWidth(), c.rotatedWidth);
     EXPECT_EQ(image.GetHeight(), c.rotatedHeight);
 }
@@ -118,9 +119,14 @@ TEST(Rotate, QuarterTurnsAreExact) {
             ASSERT_TRUE(rotated.Rotate(turn.degrees));
             CxImage expected = original;
             for (int op : turn.ops) {
-                ASSERT_TRUE(op == 0   ? expected.RotateLeft()
-                            : op == 1 ? expected.RotateRight()
-                                      : expected.Flip() && expected.Mirror());
+                if (op == 0) {
+                    ASSERT_OK(expected.RotateLeft());
+                } else if (op == 1) {
+                    ASSERT_OK(expected.RotateRight());
+                } else {
+                    ASSERT_OK(expected.Flip());
+                    ASSERT_OK(expected.Mirror());
+                }
             }
             ExpectIdentical(rotated, expected);
         }
@@ -138,7 +144,7 @@ TEST(Rotate, TinyAngleKeepsEveryPixel) {
 
 TEST(Rotate, NewCornersAreTransparentInTheAlphaPlane) {
     CxImage image = White(60, 40, 24);
-    image.AlphaCreate();
+    EXPECT_OK(image.AlphaCreate());
     image.AlphaSet(200);
     ASSERT_TRUE(image.Rotate(30.0f));
     const int w = image.GetWidth();
@@ -191,8 +197,9 @@ TEST(Rotate, BadAnglesAndEmptyPicturesFail) {
          {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
           -std::numeric_limits<float>::infinity()}) {
         CxImage image = original;
-        EXPECT_FALSE(image.Rotate(degrees));
-        EXPECT_FALSE(image.GetLastError().empty());
+        const Status rotated = image.Rotate(degrees);
+        EXPECT_FALSE(rotated.ok());
+        EXPECT_FALSE(rotated.message().empty());
         ExpectIdentical(image, original);
     }
     CxImage empty;

@@ -73,7 +73,7 @@ TEST(TgaLayout, FifteenBitPixelsRightToLeftAfterAnImageId) {
     // Stored from the right: 31,0,0 then 0,31,0 then 1,2,3.
     const auto file = MakeTga(h, {}, {0x00, 0x7C, 0xE0, 0x03, 0x43, 0x04});
     const CxImage image = DecodeBytes(file, ImageFormat::Tga);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(image.GetBpp(), 24);
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{"081018 00ff00 ff0000"}));
 }
@@ -89,7 +89,7 @@ TEST(TgaLayout, SixteenBitColourMapStartsAtItsFirstEntry) {
     // Entries 2 and 3 are red and blue; index 0 has no entry and is black.
     const auto file = MakeTga(h, {0x00, 0x7C, 0x1F, 0x00}, {2, 3, 0});
     const CxImage image = DecodeBytes(file, ImageFormat::Tga);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(image.GetBpp(), 8);
     EXPECT_EQ(ColourRows(image), (std::vector<std::string>{"ff0000 0000ff 000000"}));
 }
@@ -106,7 +106,7 @@ TEST(TgaLayout, RunsCrossRowEndsButStopAtThePicturesEnd) {
                                   0xFF, 0xFF, 0x00, 0x00,  // 128 blue, one of them used
                               });
     const CxImage image = DecodeBytes(file, ImageFormat::Tga);
-    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    ASSERT_TRUE(image.IsValid());
     EXPECT_EQ(ColourRows(image),
               (std::vector<std::string>{"ff0000 00ff00 0000ff", "ff0000 ff0000 ff0000"}));
 }
@@ -138,10 +138,10 @@ class TgaRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(TgaRefusal, SaysWhy) {
     CxImage image;
-    EXPECT_FALSE(codecs::DecodeTga(GetParam().bytes, {}, image));
+    const Status decoded = codecs::DecodeTga(GetParam().bytes, {}, image);
+    EXPECT_FALSE(decoded.ok());
     EXPECT_FALSE(image.IsValid());
-    EXPECT_NE(image.GetLastError().find(GetParam().reason), std::string::npos)
-        << image.GetLastError();
+    EXPECT_NE(decoded.message().find(GetParam().reason), std::string::npos) << decoded.message();
 }
 
 TgaHeader Header(unsigned type, unsigned width, unsigned height, unsigned depth) {

@@ -55,8 +55,9 @@ TEST(TiffDecode, RefusesAFileCutShort) {
     ASSERT_TRUE(source.Encode(ImageFormat::Tif, bytes));
     for (std::size_t keep : {bytes.size() / 2, std::size_t{100}, std::size_t{8}}) {
         CxImage image;
-        EXPECT_FALSE(image.Decode(std::span(bytes.data(), keep), ImageFormat::Tif)) << keep;
-        EXPECT_FALSE(image.GetLastError().empty());
+        const Status decoded = image.Decode(std::span(bytes.data(), keep), ImageFormat::Tif);
+        EXPECT_FALSE(decoded.ok()) << keep;
+        EXPECT_FALSE(decoded.message().empty());
     }
 }
 

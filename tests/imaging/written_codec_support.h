@@ -7,6 +7,7 @@
 #include "imaging/ximage.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ inline void ExpectDecodesLikeMagick(const std::filesystem::path& folder, const M
                        Quoted(path)))
         << c.arguments;
     CxImage ours;
-    ASSERT_TRUE(ours.Load(path.string(), format)) << ours.GetLastError();
+    ASSERT_OK(ours.Load(path.string(), format));
     const auto theirs = MagickDecodeUpright(path);
     ASSERT_TRUE(theirs.has_value());
     ExpectDecodedAs(ours, format, c.bpp, c.alpha, *theirs, 0);
@@ -115,7 +116,7 @@ private:
 // The picture the kit decodes from bytes in a format; invalid (with the reason) on refusal.
 inline CxImage DecodeBytes(const std::vector<std::uint8_t>& bytes, ImageFormat format) {
     CxImage image;
-    image.Decode(bytes, format);
+    EXPECT_OK(image.Decode(bytes, format));
     return image;
 }
 

@@ -3,6 +3,7 @@
 // same picture.
 
 #include "support/case_name.h"
+#include "support/status.h"
 #include "written_codec_support.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ CxImage Picture(const RoundTrip& c) {
     }
     CxImage image = test::PatternPicture(13, 7, c.bpp);
     if (kind == "alpha") {
-        image.AlphaCreate();
+        EXPECT_OK(image.AlphaCreate());
         for (int y = 0; y < 7; ++y) {
             for (int x = 0; x < 13; ++x) {
                 image.AlphaSet(x, y, static_cast<std::uint8_t>(x * 20 + y * 31));
@@ -53,10 +54,10 @@ TEST_P(WrittenRoundTrip, LoadsBackAndImageMagickAgrees) {
     CxImage original = Picture(c);
     ASSERT_TRUE(original.IsValid());
     const auto path = folder_ / (std::string("picture.") + std::string(FormatName(c.format)));
-    ASSERT_TRUE(original.Save(path.string(), c.format)) << original.GetLastError();
+    ASSERT_OK(original.Save(path.string(), c.format));
 
     CxImage loaded;
-    ASSERT_TRUE(loaded.Load(path.string(), c.format)) << loaded.GetLastError();
+    ASSERT_OK(loaded.Load(path.string(), c.format));
     EXPECT_EQ(loaded.GetType(), c.format);
     EXPECT_EQ(loaded.GetBpp(), c.bppAfter);
     EXPECT_EQ(loaded.AlphaIsValid(), c.alphaAfter);

@@ -1,5 +1,6 @@
 #include "kit_qt/kit_qimage.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(KitQImage, ToQImageGivesEveryPixelAsThePictureReadsIt) {
         {"24 bits with an alpha plane",
          [] {
              CxImage image = test::PatternPicture(10, 3, 24);
-             image.AlphaCreate();
+             EXPECT_OK(image.AlphaCreate());
              for (int x = 0; x < 10; ++x) {
                  image.AlphaSet(x, 1, static_cast<std::uint8_t>(x * 25));
              }

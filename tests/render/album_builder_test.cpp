@@ -8,6 +8,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 void WritePhoto(const fs::path& path, int w, int h, ImageFormat format) {
     CxImage photo = test::MakePicture(
         w, h, 24, [](int x, int y) { return test::Rgb(x * 4 % 256, y * 4 % 256, 128); });
-    ASSERT_TRUE(photo.Save(path.string(), format)) << photo.GetLastError();
+    ASSERT_OK(photo.Save(path.string(), format));
 }
 
 // The size captions are measured at: the default text font on the screen.

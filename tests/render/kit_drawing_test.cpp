@@ -1,6 +1,7 @@
 #include "platform/device_context.h"
 #include "render/kit_drawing.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST(KitDrawing, TransparentPixelsAreSkippedOnlyWhileTheIndexIsZeroOrMore) {
 
 TEST(KitDrawing, AlphaTimesOverallOpacityBlends) {
     CxImage image = test::MakePicture(2, 1, 24, [](int, int) { return RgbQuad{}; });
-    image.AlphaCreate();
+    EXPECT_OK(image.AlphaCreate());
     image.AlphaSet(1, 0, 0);
     image.AlphaSetMax(128);
     auto context = WhiteContext(2, 1);
@@ -129,7 +130,7 @@ TEST(KitDrawing, BitmapConversionsKeepEveryColour) {
 
 TEST(KitDrawing, QImageConversionsCarryAlphaAndTransparency) {
     CxImage image = test::PatternPicture(3, 2, 24);
-    image.AlphaCreate();
+    EXPECT_OK(image.AlphaCreate());
     image.AlphaSet(2, 0, 77);
     const QImage converted = ToQImage(image);
     EXPECT_EQ(qAlpha(converted.pixel(2, 1)), 77);  // bottom row is the last QImage row

@@ -1,11 +1,13 @@
 #include "imaging/file_types.h"
 #include "render/picture_cache.h"
 #include "render_support.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -14,19 +16,24 @@ namespace {
 
 class PictureCacheTest : public test::TempFolderTest {};
 
+// The picture a Get gave, or null when it failed.
+std::shared_ptr<const CxImage> PictureOf(Result<std::shared_ptr<const CxImage>> got) {
+    return got ? std::move(*got) : nullptr;
+}
+
 TEST_F(PictureCacheTest, KeepsADecodedPictureUntilItsFileChanges) {
     const std::string path =
         test::SavePicture(test::Flat(8, 8, test::Rgb(255, 0, 0)), folder_, "pic.bmp");
     PictureCache cache(64 << 20);
-    const auto first = cache.Get(path, ImageFormat::Bmp);
+    const auto first = PictureOf(cache.Get(path, ImageFormat::Bmp));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(cache.Get(path, ImageFormat::Bmp), first);  // the same decoded picture
+    EXPECT_EQ(PictureOf(cache.Get(path, ImageFormat::Bmp)), first);  // the same decoded picture
 
     // A new picture of another size under the same name, with a later time.
     test::SavePicture(test::Flat(9, 8, test::Rgb(0, 0, 255)), folder_, "pic.bmp");
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
                                                std::chrono::seconds(2));
-    const auto second = cache.Get(path, ImageFormat::Bmp);
+    const auto second = PictureOf(cache.Get(path, ImageFormat::Bmp));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetWidth(), 9);
     EXPECT_EQ(test::ColorOf(second->GetPixelColor(0, 0)), Rgb(0, 0, 255));
@@ -35,7 +42,7 @@ TEST_F(PictureCacheTest, KeepsADecodedPictureUntilItsFileChanges) {
     test::SavePicture(test::Flat(9, 8, test::Rgb(0, 255, 0)), folder_, "pic.bmp");
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
                                                std::chrono::seconds(4));
-    EXPECT_EQ(test::ColorOf(cache.Get(path, ImageFormat::Bmp)->GetPixelColor(0, 0)),
+    EXPECT_EQ(test::ColorOf(PictureOf(cache.Get(path, ImageFormat::Bmp))->GetPixelColor(0, 0)),
               Rgb(0, 255, 0));
 }
 
@@ -48,9 +55,9 @@ TEST_F(PictureCacheTest, WhatCannotBeReadIsNullAndSaysWhy) {
         {"missing.png", "missing.png: No such file or directory"},
         {"folder.png", "folder.png is a folder"}};
     for (const auto& [name, reason] : cases) {
-        std::string error;
-        EXPECT_EQ(cache.Get({(folder_ / name).string(), ImageFormat::Png, 0, 0}, &error), nullptr);
-        EXPECT_NE(error.find(reason), std::string::npos) << error;
+        const auto got = cache.Get({(folder_ / name).string(), ImageFormat::Png, 0, 0});
+        EXPECT_FALSE(got.ok());
+        EXPECT_NE(got.message().find(reason), std::string::npos) << got.message();
     }
     EXPECT_EQ(cache.BytesHeld(), 0u);
 }
@@ -74,7 +81,8 @@ TEST_F(PictureCacheTest, JpegFilesAreDecodedNoLargerThanTheyAreDrawn) {
     for (const Case& c : {Case{100, 75, 100, 75}, Case{101, 75, 200, 150}, Case{50, 38, 50, 38},
                           Case{50, 39, 100, 75}, Case{201, 10, 400, 300}, Case{0, 0, 400, 300},
                           Case{400, 300, 400, 300}}) {
-        const auto picture = cache.Get(path, ImageFormat::Jpg, c.drawWidth, c.drawHeight);
+        const auto picture =
+            PictureOf(cache.Get(path, ImageFormat::Jpg, c.drawWidth, c.drawHeight));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->GetWidth(), c.width) << c.drawWidth << "x" << c.drawHeight;
         EXPECT_EQ(picture->GetHeight(), c.height) << c.drawWidth << "x" << c.drawHeight;
@@ -83,7 +91,7 @@ TEST_F(PictureCacheTest, JpegFilesAreDecodedNoLargerThanTheyAreDrawn) {
     const std::string png =
         test::SavePicture(test::Flat(400, 300, test::Rgb(1, 2, 3)), folder_, "photo.png");
     for (const Case& c : {Case{50, 38, 50, 38}, Case{101, 75, 200, 150}, Case{0, 0, 400, 300}}) {
-        const auto picture = cache.Get(png, ImageFormat::Png, c.drawWidth, c.drawHeight);
+        const auto picture = PictureOf(cache.Get(png, ImageFormat::Png, c.drawWidth, c.drawHeight));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->GetWidth(), c.width) << c.drawWidth << "x" << c.drawHeight;
         EXPECT_EQ(picture->GetHeight(), c.height) << c.drawWidth << "x" << c.drawHeight;
@@ -101,7 +109,7 @@ TEST_F(PictureCacheTest, ReductionAveragesPhotosAndKeepsExactColoursWhereTheyMat
                           [](int x, int) { return x % 2 == 0 ? test::Grey(0) : test::Grey(255); }),
         folder_, "stripes.png");
     PictureCache cache(64 << 20);
-    const auto averaged = cache.Get({stripes, ImageFormat::Png, 4, 4, false});
+    const auto averaged = PictureOf(cache.Get({stripes, ImageFormat::Png, 4, 4, false}));
     ASSERT_NE(averaged, nullptr);
     ASSERT_EQ(averaged->GetWidth(), 4);
     const RgbQuad grey = averaged->GetPixelColor(1, 1);
@@ -110,14 +118,14 @@ TEST_F(PictureCacheTest, ReductionAveragesPhotosAndKeepsExactColoursWhereTheyMat
     // A photo saved with an alpha channel that is opaque everywhere is a photo all the same.
     CxImage withAlpha = test::MakePicture(
         8, 8, 24, [](int x, int) { return x % 2 == 0 ? test::Grey(0) : test::Grey(255); });
-    withAlpha.AlphaCreate();
+    ASSERT_OK(withAlpha.AlphaCreate());
     const std::string opaque = test::SavePicture(withAlpha, folder_, "opaque.png");
-    const auto opaqueAveraged = cache.Get({opaque, ImageFormat::Png, 4, 4, false});
+    const auto opaqueAveraged = PictureOf(cache.Get({opaque, ImageFormat::Png, 4, 4, false}));
     ASSERT_NE(opaqueAveraged, nullptr);
     EXPECT_FALSE(opaqueAveraged->AlphaIsValid());
     EXPECT_NEAR(opaqueAveraged->GetPixelColor(1, 1).red, 128, 1);
 
-    const auto picked = cache.Get({stripes, ImageFormat::Png, 4, 4, true});
+    const auto picked = PictureOf(cache.Get({stripes, ImageFormat::Png, 4, 4, true}));
     ASSERT_NE(picked, nullptr);
     ASSERT_EQ(picked->GetWidth(), 4);
     EXPECT_NE(picked, averaged);
@@ -132,8 +140,8 @@ TEST_F(PictureCacheTest, ReductionAveragesPhotosAndKeepsExactColoursWhereTheyMat
         8, 8, 8, [](int x, int) { return x / 2 % 2 == 0 ? test::Grey(0) : test::Grey(255); });
     palette.SetTransIndex(palette.GetNearestIndex(test::Grey(255)));
     const std::string gif = (folder_ / "keyed.gif").string();
-    ASSERT_TRUE(palette.Save(gif, ImageFormat::Gif)) << palette.GetLastError();
-    const auto keyed = cache.Get({gif, ImageFormat::Gif, 4, 4, false});
+    ASSERT_OK(palette.Save(gif, ImageFormat::Gif));
+    const auto keyed = PictureOf(cache.Get({gif, ImageFormat::Gif, 4, 4, false}));
     ASSERT_NE(keyed, nullptr);
     EXPECT_EQ(keyed->GetWidth(), 4);
     EXPECT_EQ(keyed->GetBpp(), 8);
@@ -146,8 +154,7 @@ TEST_F(PictureCacheTest, ReductionAveragesPhotosAndKeepsExactColoursWhereTheyMat
 
     // Decoding without a cache makes the very same picture.
     CxImage direct;
-    std::string error;
-    ASSERT_TRUE(DecodeForDrawing({stripes, ImageFormat::Png, 4, 4, false}, direct, error));
+    ASSERT_OK(DecodeForDrawing({stripes, ImageFormat::Png, 4, 4, false}, direct));
     EXPECT_TRUE(test::SamePixels(direct, *averaged));
 }
 
@@ -164,24 +171,26 @@ TEST_F(PictureCacheTest, ProbingTellsTheSizeAsShownAndKeepsTheSmallPicture) {
         test::SavePicture(test::Flat(30, 20, test::Rgb(1, 2, 3)), folder_, "small.png");
 
     PictureCache cache(64 << 20);
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(cache.Probe(path, ImageFormat::Jpg, width, height));
-    EXPECT_EQ(width, 400);
-    EXPECT_EQ(height, 300);
+    const Result<PictureCache::Size> photo = cache.Probe(path, ImageFormat::Jpg);
+    ASSERT_OK(photo);
+    EXPECT_EQ(photo->width, 400);
+    EXPECT_EQ(photo->height, 300);
     EXPECT_TRUE(cache.Holds({path, ImageFormat::Jpg, 50, 38}));
     EXPECT_FALSE(cache.Holds({path, ImageFormat::Jpg, 51, 38}));
-    ASSERT_TRUE(cache.Probe(png, ImageFormat::Png, width, height));
-    EXPECT_EQ(width, 30);
-    EXPECT_EQ(height, 20);
+    const Result<PictureCache::Size> small = cache.Probe(png, ImageFormat::Png);
+    ASSERT_OK(small);
+    EXPECT_EQ(small->width, 30);
+    EXPECT_EQ(small->height, 20);
 
     EXPECT_TRUE(cache.Holds({png, ImageFormat::Png, 4, 3}));
 
-    width = height = -1;
+    int width = -1;
+    int height = -1;
     const std::string cut = (folder_ / "cut.jpg").string();
-    std::string error;
-    EXPECT_FALSE(cache.Probe(cut, ImageFormat::Jpg, width, height, &error));
-    EXPECT_NE(error.find("cut.jpg: the JPEG file is damaged"), std::string::npos) << error;
+    const Result<PictureCache::Size> damaged = cache.Probe(cut, ImageFormat::Jpg);
+    EXPECT_FALSE(damaged.ok());
+    EXPECT_NE(damaged.message().find("cut.jpg: the JPEG file is damaged"), std::string::npos)
+        << damaged.message();
     EXPECT_FALSE(ProbeImageSize(cut, width, height));
     EXPECT_EQ(width, -1);
     ASSERT_TRUE(ProbeImageSize(path, width, height));
@@ -197,13 +206,13 @@ TEST_F(PictureCacheTest, DropsTheLeastRecentlyUsedBeyondItsSize) {
         paths.push_back(test::SavePicture(test::Flat(100, 100, test::Grey(i)), folder_,
                                           "p" + std::to_string(i) + ".bmp"));
     }
-    const auto a = cache.Get(paths[0], ImageFormat::Bmp);
-    const auto b = cache.Get(paths[1], ImageFormat::Bmp);
-    EXPECT_EQ(cache.Get(paths[0], ImageFormat::Bmp), a);  // a is now the most recent
-    cache.Get(paths[2], ImageFormat::Bmp);                // b has to go
+    const auto a = PictureOf(cache.Get(paths[0], ImageFormat::Bmp));
+    const auto b = PictureOf(cache.Get(paths[1], ImageFormat::Bmp));
+    EXPECT_EQ(PictureOf(cache.Get(paths[0], ImageFormat::Bmp)), a);  // a is now the most recent
+    ASSERT_NE(PictureOf(cache.Get(paths[2], ImageFormat::Bmp)), nullptr);  // b has to go
     EXPECT_LE(cache.BytesHeld(), 70000u);
-    EXPECT_EQ(cache.Get(paths[0], ImageFormat::Bmp), a);
-    EXPECT_NE(cache.Get(paths[1], ImageFormat::Bmp), b);  // decoded afresh
+    EXPECT_EQ(PictureOf(cache.Get(paths[0], ImageFormat::Bmp)), a);
+    EXPECT_NE(PictureOf(cache.Get(paths[1], ImageFormat::Bmp)), b);  // decoded afresh
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "render/canvas_observer.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ inline std::string SavePicture(CxImage picture, const std::filesystem::path& fol
     } else if (extension == ".jpg") {
         format = ImageFormat::Jpg;
     }
-    EXPECT_TRUE(picture.Save(path.string(), format)) << picture.GetLastError();
+    EXPECT_OK(picture.Save(path.string(), format));
     return path.string();
 }
 

@@ -5,6 +5,7 @@
 // variant, and its decoding of a file into plain RGBA as the oracle.
 
 #include "imaging/ximage.h"
+#include "support/status.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ inline std::string Show(RgbQuad color) {
 inline CxImage MakePicture(int width, int height, int bpp,
                            const std::function<RgbQuad(int x, int y)>& colorAt) {
     CxImage image;
-    EXPECT_TRUE(image.Create(width, height, bpp)) << image.GetLastError();
+    EXPECT_OK(image.Create(width, height, bpp));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const RgbQuad c = colorAt(x, y);

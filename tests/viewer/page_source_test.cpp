@@ -5,6 +5,7 @@
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/status.h"
 #include "viewer/page_source.h"
 
 #include <QImageReader>
@@ -72,7 +73,7 @@ void ExpectPage(const QImage& page, const test::RgbaPicture& expected, int toler
 // A true-colour picture with an alpha plane running through fully clear and fully opaque.
 CxImage AlphaPicture() {
     CxImage picture = test::PatternPicture(7, 5, 24);
-    picture.AlphaCreate();
+    EXPECT_OK(picture.AlphaCreate());
     for (int y = 0; y < picture.GetHeight(); ++y) {
         for (int x = 0; x < picture.GetWidth(); ++x) {
             picture.AlphaSet(x, y, static_cast<std::uint8_t>(std::min(255, (x * 5 + y) * 12)));
@@ -97,7 +98,7 @@ TEST_P(LoadPageFile, GivesThePictureOverWhite) {
     const KitFileCase& c = GetParam();
     CxImage picture = c.picture();
     const auto path = folder_ / c.fileName;
-    ASSERT_TRUE(picture.Save(path.string(), c.format)) << picture.GetLastError();
+    ASSERT_OK(picture.Save(path.string(), c.format));
     ExpectPage(LoadPage(Q(path)), test::ToRgba(picture), 1);
 }
 

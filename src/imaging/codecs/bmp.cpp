@@ -78,22 +78,22 @@ struct DibInfo {
     std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha
 };
 
-bool ReadInfoHeader(Bytes bytes, std::size_t start, bool iconHeight, DibInfo& info,
-                    std::size_t& afterHeader, std::string& reason) {
+Status ReadInfoHeader(Bytes bytes, std::size_t start, bool iconHeight, DibInfo& info,
+                      std::size_t& afterHeader) {
     ByteReader reader(bytes);
     if (!reader.Seek(start)) {
-        return Refuse(reason, "the BMP header is truncated");
+        return Status::Failure("the BMP header is truncated");
     }
     info.headerSize = reader.U32LE();
     if (!reader.ok()) {
-        return Refuse(reason, "the BMP header is truncated");
+        return Status::Failure("the BMP header is truncated");
     }
     if (info.headerSize < 12 || (info.headerSize > 12 && info.headerSize < 16)) {
-        return Refuse(reason, "the BMP header has an unknown size (" +
-                                  std::to_string(info.headerSize) + " bytes)");
+        return Status::Failure("the BMP header has an unknown size (" +
+                               std::to_string(info.headerSize) + " bytes)");
     }
     if (info.headerSize > bytes.size() - start) {
-        return Refuse(reason, "the BMP header is truncated");
+        return Status::Failure("the BMP header is truncated");
     }
     // Fields past the header's own size read as zero, their default.
     ByteReader header(bytes.subspan(start + 4, info.headerSize - 4));
@@ -119,18 +119,18 @@ bool ReadInfoHeader(Bytes bytes, std::size_t start, bool iconHeight, DibInfo& in
         }
     }
     if (planes != 1) {
-        return Refuse(reason, "the BMP header gives " + std::to_string(planes) +
-                                  " planes; a bitmap has one");
+        return Status::Failure("the BMP header gives " + std::to_string(planes) +
+                               " planes; a bitmap has one");
     }
     // OS/2 2.x headers (16 to 64 bytes, other than the Windows sizes) number their compressions
     // differently: 3 is Huffman coding and 4 run-length coded 24 bits.
     const bool os2 = info.headerSize == 64 || (info.headerSize > 12 && info.headerSize < 40);
     if (os2 && (info.compression == 3 || info.compression == 4)) {
-        return Refuse(reason,
-                      "OS/2 bitmaps compressed with Huffman or RLE24 coding are not supported");
+        return Status::Failure(
+            "OS/2 bitmaps compressed with Huffman or RLE24 coding are not supported");
     }
     if (info.compression == kBiJpeg || info.compression == kBiPng) {
-        return Refuse(reason, "BMP files holding a JPEG or PNG picture are not supported");
+        return Status::Failure("BMP files holding a JPEG or PNG picture are not supported");
     }
     if (height < 0) {
         info.topDown = true;
@@ -150,7 +150,7 @@ bool ReadInfoHeader(Bytes bytes, std::size_t start, bool iconHeight, DibInfo& in
             info.masks[static_cast<std::size_t>(i)] = masks.U32LE();
         }
         if (!masks.ok()) {
-            return Refuse(reason, "the BMP colour masks are truncated");
+            return Status::Failure("the BMP colour masks are truncated");
         }
         afterHeader += static_cast<std::size_t>(count) * 4;
     }
@@ -165,19 +165,19 @@ bool ReadInfoHeader(Bytes bytes, std::size_t start, bool iconHeight, DibInfo& in
         (c == kBiRle8 && b == 8) || (c == kBiRle4 && b == 4) || (bitfields && (b == 16 || b == 32));
     if (!fits) {
         if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32) {
-            return Refuse(reason,
-                          "a BMP picture cannot have " + std::to_string(b) + " bits per pixel");
+            return Status::Failure("a BMP picture cannot have " + std::to_string(b) +
+                                   " bits per pixel");
         }
-        return Refuse(reason, "the BMP compression " + std::to_string(c) + " does not fit " +
-                                  std::to_string(b) + " bits per pixel");
+        return Status::Failure("the BMP compression " + std::to_string(c) + " does not fit " +
+                               std::to_string(b) + " bits per pixel");
     }
     if (bitfields && (info.masks[0] == 0 && info.masks[1] == 0 && info.masks[2] == 0)) {
-        return Refuse(reason, "the BMP colour masks are all empty");
+        return Status::Failure("the BMP colour masks are all empty");
     }
     if (info.topDown && (c == kBiRle8 || c == kBiRle4)) {
-        return Refuse(reason, "a top-down BMP picture cannot be run-length coded");
+        return Status::Failure("a top-down BMP picture cannot be run-length coded");
     }
-    return true;
+    return Status();
 }
 
 // Runs of RLE8 and RLE4 data drawn into the picture; pixels that fall outside are dropped and the
@@ -228,7 +228,7 @@ void DecodeRle(ByteReader& reader, bool rle4, CxImage& image) {
     }
 }
 
-bool DecodeTrueColour(Bytes pixels, const DibInfo& info, CxImage& image) {
+Status DecodeTrueColour(Bytes pixels, const DibInfo& info, CxImage& image) {
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     const auto srcRowBytes = static_cast<std::size_t>(DibRowBytes(width, info.bitCount));
@@ -249,7 +249,9 @@ bool DecodeTrueColour(Bytes pixels, const DibInfo& info, CxImage& image) {
     const bool wantAlpha = plain32 || (info.bitCount == 32 && alpha.present()) ||
                            (info.bitCount == 16 && alpha.present());
     if (wantAlpha) {
-        image.AlphaCreate();
+        if (Status plane = image.AlphaCreate(); !plane) {
+            return plane;
+        }
     }
     bool anyAlpha = false;
     for (int fileRow = 0; fileRow < height; ++fileRow) {
@@ -288,7 +290,7 @@ bool DecodeTrueColour(Bytes pixels, const DibInfo& info, CxImage& image) {
     if (wantAlpha && !anyAlpha) {
         image.AlphaDelete();
     }
-    return true;
+    return Status();
 }
 
 // What a DIB's header says and where its parts lie.
@@ -302,17 +304,18 @@ struct DibHeader {
 
 // The header of the DIB at `start` and every check before the picture is allocated. A non-zero
 // pixelOffset is the file header's offset of the pixels.
-bool StartDib(Bytes bytes, std::size_t start, std::uint64_t pixelOffset,
-              const DecodeOptions& options, bool iconHeight, DibHeader& header,
-              std::string& reason) {
+Status StartDib(Bytes bytes, std::size_t start, std::uint64_t pixelOffset,
+                const DecodeOptions& options, bool iconHeight, DibHeader& header) {
     DibInfo& info = header.info;
-    if (!ReadInfoHeader(bytes, start, iconHeight, info, header.afterHeader, reason)) {
-        return false;
+    if (Status status = ReadInfoHeader(bytes, start, iconHeight, info, header.afterHeader);
+        !status) {
+        return status;
     }
     header.outBpp = info.bitCount <= 8 ? info.bitCount : 24;
-    if (!CheckImageSize(info.width, info.height, header.outBpp, info.bitCount >= 16, options.limits,
-                        reason)) {
-        return false;
+    if (Status status = CheckImageSize(info.width, info.height, header.outBpp, info.bitCount >= 16,
+                                       options.limits);
+        !status) {
+        return status;
     }
     const std::uint64_t entryBytes = info.core ? 3 : 4;
     header.colors = info.colorsUsed;
@@ -321,40 +324,40 @@ bool StartDib(Bytes bytes, std::size_t start, std::uint64_t pixelOffset,
         if (header.colors == 0) {
             header.colors = most;
         } else if (header.colors > most) {
-            return Refuse(reason, "the BMP palette has " + std::to_string(header.colors) +
-                                      " entries; a picture of " + std::to_string(info.bitCount) +
-                                      " bits per pixel has at most " + std::to_string(most));
+            return Status::Failure("the BMP palette has " + std::to_string(header.colors) +
+                                   " entries; a picture of " + std::to_string(info.bitCount) +
+                                   " bits per pixel has at most " + std::to_string(most));
         }
     }
     const std::uint64_t paletteEnd = header.afterHeader + header.colors * entryBytes;
     if (info.bitCount <= 8 && paletteEnd > bytes.size()) {
-        return Refuse(reason, "the BMP palette runs past the end of the file");
+        return Status::Failure("the BMP palette runs past the end of the file");
     }
     header.pixelStart = paletteEnd;
     if (pixelOffset != 0) {
         // The file header's offset wins, except when it points into the header itself.
         if (pixelOffset > bytes.size()) {
-            return Refuse(reason, "the BMP pixel data starts past the end of the file");
+            return Status::Failure("the BMP pixel data starts past the end of the file");
         }
         if (pixelOffset >= header.afterHeader) {
             header.pixelStart = pixelOffset;
         }
     }
     if (header.pixelStart > bytes.size()) {
-        return Refuse(reason, "the BMP palette runs past the end of the file");
+        return Status::Failure("the BMP palette runs past the end of the file");
     }
-    return true;
+    return Status();
 }
 
 // After StartDib: the picture, its palette and its pixels. `pixelEnd` is the offset just past
 // the pixels.
-bool ReadDibPixels(Bytes bytes, const DibHeader& header, const DecodeOptions& options,
-                   CxImage& image, std::size_t& pixelEnd, std::string& reason) {
+Status ReadDibPixels(Bytes bytes, const DibHeader& header, const DecodeOptions& options,
+                     CxImage& image, std::size_t& pixelEnd) {
     const DibInfo& info = header.info;
-    if (!image.Create(static_cast<int>(info.width), static_cast<int>(info.height), header.outBpp,
-                      options.limits)) {
-        reason = image.GetLastError();
-        return false;
+    if (Status created = image.Create(static_cast<int>(info.width), static_cast<int>(info.height),
+                                      header.outBpp, options.limits);
+        !created) {
+        return created;
     }
     if (info.bitCount <= 8) {
         std::array<RgbQuad, 256> palette{};
@@ -376,14 +379,14 @@ bool ReadDibPixels(Bytes bytes, const DibHeader& header, const DecodeOptions& op
     if (info.compression == kBiRle8 || info.compression == kBiRle4) {
         DecodeRle(reader, info.compression == kBiRle4, image);
         pixelEnd = reader.position();
-        return true;
+        return Status();
     }
     const std::uint64_t rowBytes =
         DibRowBytes(static_cast<std::uint64_t>(info.width), info.bitCount);
     // CheckImageSize bounded width and height, so this product stays small.
     const std::uint64_t total = rowBytes * static_cast<std::uint64_t>(info.height);
     if (total > reader.remaining()) {
-        return Refuse(reason, "the BMP pixel data is truncated");
+        return Status::Failure("the BMP pixel data is truncated");
     }
     const auto pixels = reader.Take(static_cast<std::size_t>(total));
     if (info.bitCount <= 8) {
@@ -392,109 +395,111 @@ bool ReadDibPixels(Bytes bytes, const DibHeader& header, const DecodeOptions& op
             std::memcpy(image.GetBits(y), pixels.data() + fileRow * rowBytes, rowBytes);
         }
     } else {
-        DecodeTrueColour(pixels, info, image);
+        if (Status decoded = DecodeTrueColour(pixels, info, image); !decoded) {
+            return decoded;
+        }
     }
     pixelEnd = reader.position();
-    return true;
+    return Status();
 }
 
-bool DecodeDibAt(Bytes bytes, std::size_t start, std::uint64_t pixelOffset,
-                 const DecodeOptions& options, CxImage& image, bool iconHeight,
-                 std::size_t& pixelEnd, bool& topDown) {
+Status DecodeDibAt(Bytes bytes, std::size_t start, std::uint64_t pixelOffset,
+                   const DecodeOptions& options, CxImage& image, bool iconHeight,
+                   std::size_t& pixelEnd, bool& topDown) {
     DibHeader header;
-    std::string reason;
+    if (Status started = StartDib(bytes, start, pixelOffset, options, iconHeight, header);
+        !started) {
+        return started;
+    }
     CxImage decoded;
-    if (!StartDib(bytes, start, pixelOffset, options, iconHeight, header, reason) ||
-        !ReadDibPixels(bytes, header, options, decoded, pixelEnd, reason)) {
-        return image.Fail(reason);
+    if (Status read = ReadDibPixels(bytes, header, options, decoded, pixelEnd); !read) {
+        return read;
     }
     topDown = header.info.topDown;
     image = std::move(decoded);
     image.SetType(ImageFormat::Bmp);
-    return true;
+    return Status();
 }
 
-void DescribeDib(const DibHeader& header, PictureInfo& info) {
+PictureInfo DescribeDib(const DibHeader& header) {
+    PictureInfo info;
     info.width = static_cast<int>(header.info.width);
     info.height = static_cast<int>(header.info.height);
     info.bpp = header.outBpp;
+    return info;
 }
 
 // The 14-byte file header of a BMP file: the signature and the offset of the pixels.
-bool ReadFileHeader(Bytes bytes, std::uint32_t& offBits, std::string& reason) {
+Status ReadFileHeader(Bytes bytes, std::uint32_t& offBits) {
     ByteReader reader(bytes);
     const std::uint8_t b = reader.U8();
     const std::uint8_t m = reader.U8();
     reader.Skip(8);  // file size and two reserved words, which writers fill carelessly
     offBits = reader.U32LE();
     if (!reader.ok()) {
-        return Refuse(reason, "the BMP header is truncated");
+        return Status::Failure("the BMP header is truncated");
     }
     if (b != 'B' || m != 'M') {
-        return Refuse(reason, "the file is not a BMP picture");
+        return Status::Failure("the file is not a BMP picture");
     }
-    return true;
+    return Status();
 }
 
 }  // namespace
 
-bool DecodeDibPixels(Bytes bytes, const DecodeOptions& options, CxImage& image, bool iconHeight,
-                     std::size_t& pixelEnd, bool& topDown) {
+Status DecodeDibPixels(Bytes bytes, const DecodeOptions& options, CxImage& image, bool iconHeight,
+                       std::size_t& pixelEnd, bool& topDown) {
     return DecodeDibAt(bytes, 0, 0, options, image, iconHeight, pixelEnd, topDown);
 }
 
-bool DecodeDib(Bytes bytes, const DecodeOptions& options, CxImage& image, bool iconHeight) {
+Status DecodeDib(Bytes bytes, const DecodeOptions& options, CxImage& image, bool iconHeight) {
     std::size_t pixelEnd = 0;
     bool topDown = false;
     return DecodeDibPixels(bytes, options, image, iconHeight, pixelEnd, topDown);
 }
 
-bool ReadDibInfo(Bytes bytes, const DecodeOptions& options, bool iconHeight, PictureInfo& info,
-                 std::string& reason) {
+Result<PictureInfo> ReadDibInfo(Bytes bytes, const DecodeOptions& options, bool iconHeight) {
     DibHeader header;
-    if (!StartDib(bytes, 0, 0, options, iconHeight, header, reason)) {
-        return false;
+    if (Status started = StartDib(bytes, 0, 0, options, iconHeight, header); !started) {
+        return started;
     }
-    DescribeDib(header, info);
-    return true;
+    return DescribeDib(header);
 }
 
-bool DecodeBmp(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+Status DecodeBmp(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     std::uint32_t offBits = 0;
-    std::string reason;
-    if (!ReadFileHeader(bytes, offBits, reason)) {
-        return image.Fail(reason);
+    if (Status read = ReadFileHeader(bytes, offBits); !read) {
+        return read;
     }
     std::size_t pixelEnd = 0;
     bool topDown = false;
     return DecodeDibAt(bytes, kFileHeaderBytes, offBits, options, image, false, pixelEnd, topDown);
 }
 
-bool ReadBmpInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
-                 std::string& reason) {
+Result<PictureInfo> ReadBmpInfo(Bytes bytes, const DecodeOptions& options) {
     std::uint32_t offBits = 0;
-    DibHeader header;
-    if (!ReadFileHeader(bytes, offBits, reason) ||
-        !StartDib(bytes, kFileHeaderBytes, offBits, options, false, header, reason)) {
-        return false;
+    if (Status read = ReadFileHeader(bytes, offBits); !read) {
+        return read;
     }
-    DescribeDib(header, info);
-    return true;
+    DibHeader header;
+    if (Status started = StartDib(bytes, kFileHeaderBytes, offBits, options, false, header);
+        !started) {
+        return started;
+    }
+    return DescribeDib(header);
 }
 
-bool EncodeBmp(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {
+Status EncodeBmp(const CxImage& image, std::vector<std::uint8_t>& out) {
     const int bpp = image.GetBpp();
     if (!image.IsValid() || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24)) {
-        error = "there is no picture to save as BMP";
-        return false;
+        return Status::Failure("there is no picture to save as BMP");
     }
     const auto colors = static_cast<std::uint32_t>(image.GetNumColors());
     const std::uint32_t rowBytes = image.GetEffWidth();
     const std::uint64_t pixelBytes = std::uint64_t{rowBytes} * image.GetHeight();
     const std::uint32_t offBits = kFileHeaderBytes + 40 + colors * 4;
     if (pixelBytes + offBits > 0xFFFFFFFFu) {
-        error = "the picture is too large for a BMP file";
-        return false;
+        return Status::Failure("the picture is too large for a BMP file");
     }
     // One allocation for the whole file: growing a buffer of tens of megabytes step by step
     // costs more than writing it.
@@ -526,7 +531,7 @@ bool EncodeBmp(const CxImage& image, std::vector<std::uint8_t>& out, std::string
     for (int y = 0; y < image.GetHeight(); ++y) {
         writer.Bytes(image.GetBits(y), rowBytes);
     }
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor::codecs

@@ -6,18 +6,16 @@
 #include "imaging/codecs/codecs.h"
 
 #include <cstddef>
-#include <string>
 
 namespace pagemoor::codecs {
 
 // Decodes a header-less DIB as DecodeDib does. On success `pixelEnd` is the offset just past
 // the pixels, where an icon's AND mask starts, and `topDown` says whether the rows (and so the
 // mask's rows) run from the top.
-bool DecodeDibPixels(Bytes bytes, const DecodeOptions& options, CxImage& image, bool iconHeight,
-                     std::size_t& pixelEnd, bool& topDown);
+Status DecodeDibPixels(Bytes bytes, const DecodeOptions& options, CxImage& image, bool iconHeight,
+                       std::size_t& pixelEnd, bool& topDown);
 
 // The header reader of DecodeDib (see codecs.h).
-bool ReadDibInfo(Bytes bytes, const DecodeOptions& options, bool iconHeight, PictureInfo& info,
-                 std::string& reason);
+Result<PictureInfo> ReadDibInfo(Bytes bytes, const DecodeOptions& options, bool iconHeight);
 
 }  // namespace pagemoor::codecs

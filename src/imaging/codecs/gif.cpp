@@ -79,26 +79,26 @@ struct GifHeader {
 
 // Reads the records up to the first picture's descriptor, keeping the transparent index a
 // graphic control extension before it gives.
-bool FindFirstFrame(Bytes bytes, GifHeader& header, std::string& reason) {
+Status FindFirstFrame(Bytes bytes, GifHeader& header) {
     int error = 0;
     header.file.gif = DGifOpen(&header.reader, ReadFromMemory, &error);
     if (header.file.gif == nullptr) {
-        return Refuse(reason, GifReason(error));
+        return Status::Failure(GifReason(error));
     }
     GifFileType* gif = header.file.gif;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &record) == GIF_ERROR) {
-            return Refuse(reason, GifReason(gif->Error));
+            return Status::Failure(GifReason(gif->Error));
         }
         if (record == TERMINATE_RECORD_TYPE) {
-            return Refuse(reason, "the GIF file holds no picture");
+            return Status::Failure("the GIF file holds no picture");
         }
         if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
-                return Refuse(reason, GifReason(gif->Error));
+                return Status::Failure(GifReason(gif->Error));
             }
             if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
                 GraphicsControlBlock control{};
@@ -108,7 +108,7 @@ bool FindFirstFrame(Bytes bytes, GifHeader& header, std::string& reason) {
             }
             while (block != nullptr) {
                 if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
-                    return Refuse(reason, GifReason(gif->Error));
+                    return Status::Failure(GifReason(gif->Error));
                 }
             }
             continue;
@@ -118,31 +118,32 @@ bool FindFirstFrame(Bytes bytes, GifHeader& header, std::string& reason) {
         }
         const std::size_t before = header.reader.position;
         if (DGifGetImageDesc(gif) == GIF_ERROR) {
-            return Refuse(reason, GifReason(gif->Error));
+            return Status::Failure(GifReason(gif->Error));
         }
         // The byte just read is the LZW minimum code size; the format allows at most 8 bits
         // per pixel, and the decoder's tables are sized for codes of at most 12 bits.
         const std::size_t after = header.reader.position;
         if (after <= before || bytes[after - 1] < 1 || bytes[after - 1] > 8) {
-            return Refuse(reason, "the GIF file has an invalid LZW code size");
+            return Status::Failure("the GIF file has an invalid LZW code size");
         }
-        return true;
+        return Status();
     }
 }
 
 // The header and every check before the picture is allocated.
-bool StartGif(Bytes bytes, const DecodeOptions& options, GifHeader& header, std::string& reason) {
-    if (!FindFirstFrame(bytes, header, reason)) {
-        return false;
+Status StartGif(Bytes bytes, const DecodeOptions& options, GifHeader& header) {
+    if (Status status = FindFirstFrame(bytes, header); !status) {
+        return status;
     }
     const GifFileType* gif = header.file.gif;
     const GifImageDesc& frame = gif->Image;
     header.map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
     if (header.map == nullptr || header.map->ColorCount <= 0 || header.map->Colors == nullptr) {
-        return Refuse(reason, "the GIF picture has no palette");
+        return Status::Failure("the GIF picture has no palette");
     }
-    if (!CheckImageSize(frame.Width, frame.Height, 8, false, options.limits, reason)) {
-        return false;
+    if (Status status = CheckImageSize(frame.Width, frame.Height, 8, false, options.limits);
+        !status) {
+        return status;
     }
     header.width = frame.Width;
     header.height = frame.Height;
@@ -150,29 +151,25 @@ bool StartGif(Bytes bytes, const DecodeOptions& options, GifHeader& header, std:
                           gif->SHeight > 0 &&
                           static_cast<long>(frame.Left) + frame.Width <= gif->SWidth &&
                           static_cast<long>(frame.Top) + frame.Height <= gif->SHeight;
-    std::string screenReason;
-    if (onScreen &&
-        CheckImageSize(gif->SWidth, gif->SHeight, 8, false, options.limits, screenReason)) {
+    if (onScreen && CheckImageSize(gif->SWidth, gif->SHeight, 8, false, options.limits).ok()) {
         header.width = gif->SWidth;
         header.height = gif->SHeight;
         header.left = frame.Left;
         header.top = frame.Top;
     }
     header.bpp = DepthForColors(std::min(header.map->ColorCount, 256));
-    return true;
+    return Status();
 }
 
 // After StartGif: the picture, its palette, the screen around the frame and the frame's rows.
-bool ReadGifRows(GifHeader& header, const DecodeOptions& options, CxImage& image,
-                 std::string& reason) {
+Status ReadGifRows(GifHeader& header, const DecodeOptions& options, CxImage& image) {
     GifFileType* gif = header.file.gif;
     const GifImageDesc& frame = gif->Image;
     const int width = header.width;
     const int height = header.height;
     const int bpp = header.bpp;
-    if (!image.Create(width, height, bpp, options.limits)) {
-        reason = image.GetLastError();
-        return false;
+    if (Status created = image.Create(width, height, bpp, options.limits); !created) {
+        return created;
     }
     const int colors = std::min(header.map->ColorCount, 256);
     std::vector<RgbQuad> palette(static_cast<std::size_t>(1) << bpp);
@@ -217,38 +214,40 @@ bool ReadGifRows(GifHeader& header, const DecodeOptions& options, CxImage& image
         const int step = frame.Interlace ? kStep[pass] : 1;
         for (int row = start; row < frame.Height; row += step) {
             if (!readRow(row)) {
-                return Refuse(reason, GifReason(gif->Error));
+                return Status::Failure(GifReason(gif->Error));
             }
         }
     }
     if (transparent >= 0) {
         image.SetTransIndex(transparent);
     }
-    return true;
+    return Status();
 }
 
 }  // namespace
 
-bool DecodeGif(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+Status DecodeGif(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     GifHeader header(bytes);
-    std::string reason;
-    if (!StartGif(bytes, options, header, reason) || !ReadGifRows(header, options, image, reason)) {
-        image.Destroy();
-        return image.Fail(reason);
+    Status status = StartGif(bytes, options, header);
+    if (status) {
+        status = ReadGifRows(header, options, image);
     }
-    return true;
+    if (!status) {
+        image.Destroy();
+    }
+    return status;
 }
 
-bool ReadGifInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
-                 std::string& reason) {
+Result<PictureInfo> ReadGifInfo(Bytes bytes, const DecodeOptions& options) {
     GifHeader header(bytes);
-    if (!StartGif(bytes, options, header, reason)) {
-        return false;
+    if (Status started = StartGif(bytes, options, header); !started) {
+        return started;
     }
+    PictureInfo info;
     info.width = header.width;
     info.height = header.height;
     info.bpp = header.bpp;
-    return true;
+    return info;
 }
 
 namespace {
@@ -316,16 +315,14 @@ std::vector<std::uint8_t> IndexTrueColor(const CxImage& image, std::vector<RgbQu
 
 }  // namespace
 
-bool EncodeGif(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {
+Status EncodeGif(const CxImage& image, std::vector<std::uint8_t>& out) {
     if (!image.IsValid()) {
-        error = "there is no picture to save";
-        return false;
+        return Status::Failure("there is no picture to save");
     }
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     if (width > 65535 || height > 65535) {
-        error = "a GIF picture has at most 65535 pixels on a side";
-        return false;
+        return Status::Failure("a GIF picture has at most 65535 pixels on a side");
     }
     std::vector<RgbQuad> palette;
     std::vector<std::uint8_t> indexes;  // rows from the top
@@ -343,8 +340,7 @@ bool EncodeGif(const CxImage& image, std::vector<std::uint8_t>& out, std::string
     } else {
         indexes = IndexTrueColor(image, palette);
         if (indexes.empty()) {
-            error = "not enough memory to choose the picture's colours";
-            return false;
+            return Status::Failure("not enough memory to choose the picture's colours");
         }
     }
     int size = 2;
@@ -357,8 +353,7 @@ bool EncodeGif(const CxImage& image, std::vector<std::uint8_t>& out, std::string
     }
     ColorMapObject* map = GifMakeMapObject(size, colors.data());
     if (map == nullptr) {
-        error = "out of memory";
-        return false;
+        return Status::Failure("out of memory");
     }
     MemoryWriter writer{&out, false};
     const std::size_t before = out.size();
@@ -400,13 +395,12 @@ bool EncodeGif(const CxImage& image, std::vector<std::uint8_t>& out, std::string
     if (!ok || writer.failed) {
         out.resize(before);
         const char* text = GifErrorString(code);
-        error = std::string("the GIF file could not be written: ") +
-                (writer.failed     ? "out of memory"
-                 : text != nullptr ? text
-                                   : "unknown error");
-        return false;
+        return Status::Failure(std::string("the GIF file could not be written: ") +
+                               (writer.failed     ? "out of memory"
+                                : text != nullptr ? text
+                                                  : "unknown error"));
     }
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor::codecs

@@ -34,15 +34,15 @@ bool IsPng(Bytes bytes) {
 
 // Turns the AND mask behind an entry's pixels into an alpha plane: a set bit is a transparent
 // pixel. A picture whose mask is missing or clear stays opaque.
-bool ApplyMask(Bytes entry, std::size_t maskStart, bool topDown, const DecodeOptions& options,
-               CxImage& image) {
+Status ApplyMask(Bytes entry, std::size_t maskStart, bool topDown, const DecodeOptions& options,
+                 CxImage& image) {
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     const std::uint64_t rowBytes = DibRowBytes(static_cast<std::uint64_t>(width), 1);
     // The picture passed the size check, so its mask is no larger than its pixels.
     const std::uint64_t maskBytes = rowBytes * static_cast<std::uint64_t>(height);
     if (maskStart > entry.size() || entry.size() - maskStart < maskBytes) {
-        return true;
+        return Status();
     }
     const std::uint8_t* mask = entry.data() + maskStart;
     bool anySet = false;
@@ -50,13 +50,14 @@ bool ApplyMask(Bytes entry, std::size_t maskStart, bool topDown, const DecodeOpt
         anySet = mask[i] != 0;
     }
     if (!anySet) {
-        return true;
+        return Status();
     }
-    std::string reason;
-    if (!CheckImageSize(width, height, image.GetBpp(), true, options.limits, reason)) {
-        return image.Fail(reason);
+    if (Status size = CheckImageSize(width, height, image.GetBpp(), true, options.limits); !size) {
+        return size;
     }
-    image.AlphaCreate();
+    if (Status alpha = image.AlphaCreate(); !alpha) {
+        return alpha;
+    }
     for (int maskRow = 0; maskRow < height; ++maskRow) {
         const int y = topDown ? height - 1 - maskRow : maskRow;
         const std::uint8_t* bits = mask + static_cast<std::uint64_t>(maskRow) * rowBytes;
@@ -65,27 +66,27 @@ bool ApplyMask(Bytes entry, std::size_t maskStart, bool topDown, const DecodeOpt
             alpha[x] = ((bits[x >> 3] >> (7 - (x & 7))) & 1) ? 0 : 255;
         }
     }
-    return true;
+    return Status();
 }
 
 // Reads the directory and finds the picture the icon is shown by: the largest, and of equal
 // sizes the deepest.
-bool FindBestEntry(Bytes bytes, Bytes& entry, std::string& reason) {
+Status FindBestEntry(Bytes bytes, Bytes& entry) {
     ByteReader reader(bytes);
     const unsigned reserved = reader.U16LE();
     const unsigned type = reader.U16LE();
     const unsigned count = reader.U16LE();
     if (!reader.ok()) {
-        return Refuse(reason, "the icon header is truncated");
+        return Status::Failure("the icon header is truncated");
     }
     if (reserved != 0 || (type != 1 && type != 2)) {
-        return Refuse(reason, "the file is not an icon");
+        return Status::Failure("the file is not an icon");
     }
     if (count == 0) {
-        return Refuse(reason, "the icon holds no pictures");
+        return Status::Failure("the icon holds no pictures");
     }
     if (bytes.size() - kDirectoryBytes < std::size_t{count} * kEntryBytes) {
-        return Refuse(reason, "the icon directory is truncated");
+        return Status::Failure("the icon directory is truncated");
     }
     Entry best;
     bool found = false;
@@ -112,76 +113,76 @@ bool FindBestEntry(Bytes bytes, Bytes& entry, std::string& reason) {
         }
     }
     if (best.offset > bytes.size() || best.size > bytes.size() - best.offset) {
-        return Refuse(reason, "the icon's picture lies outside the file");
+        return Status::Failure("the icon's picture lies outside the file");
     }
     entry = bytes.subspan(best.offset, best.size);
-    return true;
+    return Status();
 }
 
 // Why the icon's chosen picture was refused.
-std::string EntryReason(Bytes entry, const std::string& reason) {
-    return (IsPng(entry) ? "the icon's PNG picture cannot be read: "
-                         : "the icon's picture cannot be read: ") +
-           reason;
+Status EntryFailure(Bytes entry, const Status& failure) {
+    return Status::Failure((IsPng(entry) ? "the icon's PNG picture cannot be read: "
+                                         : "the icon's picture cannot be read: ") +
+                           failure.message());
 }
 
 }  // namespace
 
-bool DecodeIco(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+Status DecodeIco(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     Bytes entry;
-    std::string reason;
-    if (!FindBestEntry(bytes, entry, reason)) {
-        return image.Fail(reason);
+    if (Status found = FindBestEntry(bytes, entry); !found) {
+        return found;
     }
     CxImage decoded;
     if (IsPng(entry)) {
-        if (!DecodePng(entry, options, decoded)) {
-            return image.Fail(EntryReason(entry, decoded.GetLastError()));
+        if (Status png = DecodePng(entry, options, decoded); !png) {
+            return EntryFailure(entry, png);
         }
     } else {
         std::size_t pixelEnd = 0;
         bool topDown = false;
-        if (!DecodeDibPixels(entry, options, decoded, true, pixelEnd, topDown)) {
-            return image.Fail(EntryReason(entry, decoded.GetLastError()));
+        if (Status dib = DecodeDibPixels(entry, options, decoded, true, pixelEnd, topDown); !dib) {
+            return EntryFailure(entry, dib);
         }
         // Entries with alpha of their own (32 bits) ignore the mask, as the system does.
-        if (!decoded.AlphaIsValid() && !ApplyMask(entry, pixelEnd, topDown, options, decoded)) {
-            return image.Fail(decoded.GetLastError());
+        if (!decoded.AlphaIsValid()) {
+            if (Status masked = ApplyMask(entry, pixelEnd, topDown, options, decoded); !masked) {
+                return masked;
+            }
         }
     }
     image = std::move(decoded);
     image.SetType(ImageFormat::Ico);
-    return true;
+    return Status();
 }
 
-bool ReadIcoInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
-                 std::string& reason) {
+Result<PictureInfo> ReadIcoInfo(Bytes bytes, const DecodeOptions& options) {
     Bytes entry;
-    if (!FindBestEntry(bytes, entry, reason)) {
-        return false;
+    if (Status found = FindBestEntry(bytes, entry); !found) {
+        return found;
     }
     // The AND mask lies behind the pixels and is not read here. Its alpha plane is checked
     // against the limits only when some bit is set, which the kit's limits always allow for a
     // picture of 8 bits or fewer; limits that allow such a picture but not its plane refuse the
     // icon only when it is decoded.
-    std::string entryReason;
-    const bool ok = IsPng(entry) ? ReadPngInfo(entry, options, info, entryReason)
-                                 : ReadDibInfo(entry, options, true, info, entryReason);
-    return ok || Refuse(reason, EntryReason(entry, entryReason));
+    Result<PictureInfo> info =
+        IsPng(entry) ? ReadPngInfo(entry, options) : ReadDibInfo(entry, options, true);
+    if (!info) {
+        return EntryFailure(entry, info.status());
+    }
+    return info;
 }
 
-bool EncodeIco(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {
+Status EncodeIco(const CxImage& image, std::vector<std::uint8_t>& out) {
     const int bpp = image.GetBpp();
     if (!image.IsValid() || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24)) {
-        error = "there is no picture to save as an icon";
-        return false;
+        return Status::Failure("there is no picture to save as an icon");
     }
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     if (width > kMaxSide || height > kMaxSide) {
-        error = "an icon can be at most 256 x 256 pixels; this picture is " +
-                std::to_string(width) + " x " + std::to_string(height);
-        return false;
+        return Status::Failure("an icon can be at most 256 x 256 pixels; this picture is " +
+                               std::to_string(width) + " x " + std::to_string(height));
     }
     // Alpha survives only in a 32-bit entry; a 1-bit mask alone would keep just its zero.
     const bool withAlpha = image.AlphaIsValid() || image.IsTransparent();
@@ -253,7 +254,7 @@ bool EncodeIco(const CxImage& image, std::vector<std::uint8_t>& out, std::string
         }
         writer.Bytes(row.data(), maskRow);
     }
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor::codecs

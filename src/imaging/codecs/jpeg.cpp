@@ -175,14 +175,14 @@ bool ReadHeader(DecodeJob* job, const std::uint8_t* data, std::size_t size,
 }
 
 // The header and every check before the picture is allocated.
-bool StartJpeg(DecodeJob& job, Bytes bytes, const DecodeOptions& options, std::string& reason) {
+Status StartJpeg(DecodeJob& job, Bytes bytes, const DecodeOptions& options) {
     InstallErrors(job.errors);
     job.info.err = &job.errors.pub;
     if (!ReadHeader(&job, bytes.data(), bytes.size(), options)) {
-        return Refuse(reason, std::string("the JPEG file is damaged: ") + job.errors.message);
+        return Status::Failure(std::string("the JPEG file is damaged: ") + job.errors.message);
     }
     return CheckImageSize(job.info.output_width, job.info.output_height, job.bpp(), false,
-                          options.limits, reason);
+                          options.limits);
 }
 
 // Adobe's CMYK files store every ink inverted (0 is full ink); others store it plainly.
@@ -309,48 +309,46 @@ bool WriteJpeg(EncodeJob* job, bool grey) {
 
 }  // namespace
 
-bool DecodeJpeg(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+Status DecodeJpeg(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     DecodeJob job{};
-    std::string reason;
-    bool ok = StartJpeg(job, bytes, options, reason);
-    if (ok && !image.Create(static_cast<int>(job.info.output_width),
-                            static_cast<int>(job.info.output_height), job.bpp(), options.limits)) {
-        reason = image.GetLastError();
-        ok = false;
-    } else if (ok) {
+    Status status = StartJpeg(job, bytes, options);
+    if (status) {
+        status = image.Create(static_cast<int>(job.info.output_width),
+                              static_cast<int>(job.info.output_height), job.bpp(), options.limits);
+    }
+    if (status) {
         job.bottomRow = image.GetBits(0);
         job.stride = static_cast<std::ptrdiff_t>(image.GetEffWidth());
-        ok = ReadPixels(&job);
-        if (!ok) {
-            reason = std::string("the JPEG file is damaged: ") + job.errors.message;
+        if (!ReadPixels(&job)) {
+            status =
+                Status::Failure(std::string("the JPEG file is damaged: ") + job.errors.message);
         }
     }
-    if (!ok) {
+    if (!status) {
         image.Destroy();
-        return image.Fail(reason);
+        return status;
     }
     image.SetExifOrientation(job.declaredOrientation());
-    return true;
+    return Status();
 }
 
-bool ReadJpegInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
-                  std::string& reason) {
+Result<PictureInfo> ReadJpegInfo(Bytes bytes, const DecodeOptions& options) {
     DecodeJob job{};
-    if (!StartJpeg(job, bytes, options, reason)) {
-        return false;
+    if (Status started = StartJpeg(job, bytes, options); !started) {
+        return started;
     }
+    PictureInfo info;
     // The header's own size: a reduced decode is only what the limits were checked against.
     info.width = static_cast<int>(std::min<JDIMENSION>(job.info.image_width, INT_MAX));
     info.height = static_cast<int>(std::min<JDIMENSION>(job.info.image_height, INT_MAX));
     info.bpp = job.bpp();
     info.exifOrientation = job.declaredOrientation();
-    return true;
+    return info;
 }
 
-bool EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {
+Status EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& out) {
     if (!image.IsValid()) {
-        error = "there is no picture to save";
-        return false;
+        return Status::Failure("there is no picture to save");
     }
     const bool grey = image.GetBpp() == 8 && image.IsGrayScale();
     std::vector<std::uint8_t> expanded;
@@ -366,13 +364,15 @@ bool EncodeJpeg(const CxImage& image, std::vector<std::uint8_t>& out, std::strin
     if (job.created) {
         jpeg_destroy_compress(&job.info);
     }
+    Status status;
     if (ok) {
         out.insert(out.end(), job.buffer, job.buffer + job.size);
     } else {
-        error = std::string("the JPEG file could not be written: ") + job.errors.message;
+        status = Status::Failure(std::string("the JPEG file could not be written: ") +
+                                 job.errors.message);
     }
     std::free(job.buffer);
-    return ok;
+    return status;
 }
 
 }  // namespace pagemoor::codecs

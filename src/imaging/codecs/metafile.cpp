@@ -11,33 +11,36 @@ namespace pagemoor::codecs {
 
 namespace metafile {
 
-bool CheckPage(std::int64_t width, std::int64_t height, std::uint64_t objects,
-               const DecodeOptions& options, std::string& reason) {
+Status CheckPage(std::int64_t width, std::int64_t height, std::uint64_t objects,
+                 const DecodeOptions& options) {
+    if (Status size = CheckImageSize(width, height, 24, false, options.limits); !size) {
+        return size;
+    }
     // The object table comes with room for its bookkeeping.
-    return CheckImageSize(width, height, 24, false, options.limits, reason) &&
-           CheckBufferSize(objects, sizeof(GdiObject) + 64, options.limits, reason);
+    return CheckBufferSize(objects, sizeof(GdiObject) + 64, options.limits);
 }
 
-bool CreatePage(const PageSize& page, const DecodeOptions& options, CxImage& image) {
-    if (!image.Create(static_cast<int>(page.width), static_cast<int>(page.height), 24,
-                      options.limits)) {
-        return false;
+Status CreatePage(const PageSize& page, const DecodeOptions& options, CxImage& image) {
+    if (Status created = image.Create(static_cast<int>(page.width), static_cast<int>(page.height),
+                                      24, options.limits);
+        !created) {
+        return created;
     }
     for (int y = 0; y < image.GetHeight(); ++y) {
         std::memset(image.GetBits(y), 0xFF, image.GetEffWidth());
     }
-    return true;
+    return Status();
 }
 
-bool CheckNotCutShort(bool ranOut, std::uint64_t declaredBytes, std::uint64_t heldBytes,
-                      const char* kind, CxImage& image) {
+Status CheckNotCutShort(bool ranOut, std::uint64_t declaredBytes, std::uint64_t heldBytes,
+                        const char* kind, CxImage& image) {
     if (!ranOut || declaredBytes <= heldBytes) {
-        return true;
+        return Status();
     }
     image.Destroy();
-    return image.Fail(std::string("the ") + kind + " is cut short: its header gives " +
-                      std::to_string(declaredBytes) + " bytes, the file holds " +
-                      std::to_string(heldBytes));
+    return Status::Failure(std::string("the ") + kind + " is cut short: its header gives " +
+                           std::to_string(declaredBytes) + " bytes, the file holds " +
+                           std::to_string(heldBytes));
 }
 
 void DrawDib(Player& player, Bytes dib, const DecodeOptions& options, double sx, double sy,
@@ -48,7 +51,7 @@ void DrawDib(Player& player, Bytes dib, const DecodeOptions& options, double sx,
     CxImage bitmap;
     DecodeOptions inner = options;
     inner.applyOrientation = false;
-    if (!DecodeDib(dib, inner, bitmap) || !bitmap.IsValid()) {
+    if (!DecodeDib(dib, inner, bitmap).ok() || !bitmap.IsValid()) {
         return;
     }
     player.StretchBitmap(bitmap, sx, sy, sw, sh, left, top, width, height);
@@ -60,40 +63,41 @@ namespace {
 
 // A file beyond the limit is refused before its records are walked; an enhanced metafile starts
 // with its header record: type 1, then " EMF" at offset 40.
-bool Classify(Bytes bytes, const DecodeOptions& options, bool& enhanced, std::string& reason) {
+Status Classify(Bytes bytes, const DecodeOptions& options, bool& enhanced) {
     if (bytes.size() > options.limits.maxFileBytes) {
-        return Refuse(reason, "the metafile is too large");
+        return Status::Failure("the metafile is too large");
     }
     enhanced = bytes.size() >= 44 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 &&
                bytes[3] == 0 && std::memcmp(bytes.data() + 40, " EMF", 4) == 0;
-    return true;
+    return Status();
 }
 
 }  // namespace
 
-bool DecodeMetafile(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+Status DecodeMetafile(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     bool enhanced = false;
-    std::string reason;
-    if (!Classify(bytes, options, enhanced, reason)) {
-        return image.Fail(reason);
+    if (Status classified = Classify(bytes, options, enhanced); !classified) {
+        return classified;
     }
     return enhanced ? metafile::DecodeEmf(bytes, options, image)
                     : metafile::DecodeWmf(bytes, options, image);
 }
 
-bool ReadMetafileInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
-                      std::string& reason) {
+Result<PictureInfo> ReadMetafileInfo(Bytes bytes, const DecodeOptions& options) {
     bool enhanced = false;
-    metafile::PageSize page;
-    if (!Classify(bytes, options, enhanced, reason) ||
-        !(enhanced ? metafile::ReadEmfPage(bytes, options, page, reason)
-                   : metafile::ReadWmfPage(bytes, options, page, reason))) {
-        return false;
+    if (Status classified = Classify(bytes, options, enhanced); !classified) {
+        return classified;
     }
-    info.width = static_cast<int>(page.width);
-    info.height = static_cast<int>(page.height);
+    const Result<metafile::PageSize> page =
+        enhanced ? metafile::ReadEmfPage(bytes, options) : metafile::ReadWmfPage(bytes, options);
+    if (!page) {
+        return page.status();
+    }
+    PictureInfo info;
+    info.width = static_cast<int>(page->width);
+    info.height = static_cast<int>(page->height);
     info.bpp = 24;
-    return true;
+    return info;
 }
 
 }  // namespace pagemoor::codecs

@@ -547,22 +547,22 @@ struct EmfHeader {
 };
 
 // The header record, the page size and every check before the page is allocated.
-bool StartEmf(Bytes bytes, const DecodeOptions& options, EmfHeader& h, std::string& reason) {
+Status StartEmf(Bytes bytes, const DecodeOptions& options, EmfHeader& h) {
     // The header record: at least up to the reference device's size in millimetres.
     constexpr std::size_t kHeaderMinimum = offsetof(U_EMRHEADER, cbPixelFormat);
     if (bytes.size() < kHeaderMinimum) {
-        return Refuse(reason, "the file is too short for an enhanced metafile");
+        return Status::Failure("the file is too short for an enhanced metafile");
     }
     U_EMRHEADER& header = h.header;
     std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof header));
     if (header.emr.iType != U_EMR_HEADER || header.dSignature != U_ENHMETA_SIGNATURE ||
         header.emr.nSize < kHeaderMinimum || header.emr.nSize > bytes.size() ||
         header.emr.nSize % 4 != 0) {
-        return Refuse(reason, "the enhanced metafile's header is broken");
+        return Status::Failure("the enhanced metafile's header is broken");
     }
     RecordCopy copy;
     if (!U_emf_record_safe(copy.Take(bytes.data(), header.emr.nSize))) {
-        return Refuse(reason, "the enhanced metafile's header is broken");
+        return Status::Failure("the enhanced metafile's header is broken");
     }
     const U_RECTL& frame = header.rclFrame;
     const U_RECTL& bounds = header.rclBounds;
@@ -590,19 +590,18 @@ bool StartEmf(Bytes bytes, const DecodeOptions& options, EmfHeader& h, std::stri
         h.originX = bounds.left;
         h.originY = bounds.top;
     }
-    return CheckPage(width, height, header.nHandles, options, reason);
+    return CheckPage(width, height, header.nHandles, options);
 }
 
 }  // namespace
 
-bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+Status DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     EmfHeader h;
-    std::string reason;
-    if (!StartEmf(bytes, options, h, reason)) {
-        return image.Fail(reason);
+    if (Status started = StartEmf(bytes, options, h); !started) {
+        return started;
     }
-    if (!CreatePage(h.page, options, image)) {
-        return false;
+    if (Status created = CreatePage(h.page, options, image); !created) {
+        return created;
     }
     Player player(image, PlayerLimits::For(options.limits));
     player.UseEnhancedMapping(h.originX, h.originY, h.pixelsPerMmX, h.pixelsPerMmY);
@@ -610,19 +609,18 @@ bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     const WalkEnd end = reader.Play(bytes, h.header.emr.nSize);
     if (end == WalkEnd::Broken) {
         image.Destroy();
-        return image.Fail("a record of the enhanced metafile runs past its end or has no size");
+        return Status::Failure("a record of the enhanced metafile runs past its end or has no size");
     }
     return CheckNotCutShort(end == WalkEnd::RanOut, h.header.nBytes, bytes.size(),
                             "enhanced metafile", image);
 }
 
-bool ReadEmfPage(Bytes bytes, const DecodeOptions& options, PageSize& page, std::string& reason) {
+Result<PageSize> ReadEmfPage(Bytes bytes, const DecodeOptions& options) {
     EmfHeader h;
-    if (!StartEmf(bytes, options, h, reason)) {
-        return false;
+    if (Status started = StartEmf(bytes, options, h); !started) {
+        return started;
     }
-    page = h.page;
-    return true;
+    return h.page;
 }
 
 }  // namespace pagemoor::codecs::metafile

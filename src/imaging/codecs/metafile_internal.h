@@ -18,26 +18,26 @@ struct PageSize {
     std::int64_t height = 0;
 };
 
-bool DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image);
-bool DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image);
+Status DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image);
+Status DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image);
 // The header readers of the two: the page size, after the checks each decoder makes before it
 // allocates the page.
-bool ReadWmfPage(Bytes bytes, const DecodeOptions& options, PageSize& page, std::string& reason);
-bool ReadEmfPage(Bytes bytes, const DecodeOptions& options, PageSize& page, std::string& reason);
+Result<PageSize> ReadWmfPage(Bytes bytes, const DecodeOptions& options);
+Result<PageSize> ReadEmfPage(Bytes bytes, const DecodeOptions& options);
 
 // Checks the page of a metafile and the table of `objects` GDI objects its header asks for
 // against the limits.
-bool CheckPage(std::int64_t width, std::int64_t height, std::uint64_t objects,
-               const DecodeOptions& options, std::string& reason);
+Status CheckPage(std::int64_t width, std::int64_t height, std::uint64_t objects,
+                 const DecodeOptions& options);
 // Makes the white 24-bit picture a metafile is drawn on; the page was checked.
-bool CreatePage(const PageSize& page, const DecodeOptions& options, CxImage& image);
+Status CreatePage(const PageSize& page, const DecodeOptions& options, CxImage& image);
 
 // A file cut off between two records would show a part of its picture as if it were the whole.
 // When the walk through the records ran out of bytes before the end record (`ranOut`) and the
 // file holds fewer bytes than its header declares, the picture is dropped and the file refused
-// (false); otherwise true. `kind` names the metafile in the reason.
-bool CheckNotCutShort(bool ranOut, std::uint64_t declaredBytes, std::uint64_t heldBytes,
-                      const char* kind, CxImage& image);
+// (a failure); otherwise it succeeds. `kind` names the metafile in the reason.
+Status CheckNotCutShort(bool ranOut, std::uint64_t declaredBytes, std::uint64_t heldBytes,
+                        const char* kind, CxImage& image);
 
 // Draws a DIB held in a record (header, colours and pixels together); a DIB that does not
 // decode draws nothing.

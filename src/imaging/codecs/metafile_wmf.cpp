@@ -512,9 +512,9 @@ struct WmfHeader {
 };
 
 // The header, the page size and every check before the page is allocated.
-bool StartWmf(Bytes bytes, const DecodeOptions& options, WmfHeader& h, std::string& reason) {
+Status StartWmf(Bytes bytes, const DecodeOptions& options, WmfHeader& h) {
     if (bytes.size() < 18) {
-        return Refuse(reason, "the file is too short for a Windows metafile");
+        return Status::Failure("the file is too short for a Windows metafile");
     }
     RecordCopy headerCopy;
     const char* header = headerCopy.Take(bytes.data(), std::min<std::size_t>(bytes.size(), 64));
@@ -522,7 +522,7 @@ bool StartWmf(Bytes bytes, const DecodeOptions& options, WmfHeader& h, std::stri
                                          &h.placeable, &h.header);
     if (headerSize <= 0 || static_cast<std::size_t>(headerSize) > bytes.size() ||
         h.header.Size16w != 9 || (h.header.iType != 1 && h.header.iType != 2)) {
-        return Refuse(reason, "the file is not a Windows metafile");
+        return Status::Failure("the file is not a Windows metafile");
     }
     h.recordsStart = static_cast<std::size_t>(headerSize);
     h.isPlaceable = h.placeable.Key == 0x9AC6CDD7u;
@@ -531,7 +531,7 @@ bool StartWmf(Bytes bytes, const DecodeOptions& options, WmfHeader& h, std::stri
     if (h.isPlaceable) {
         const U_WMRPLACEABLE& placeable = h.placeable;
         if (placeable.Inch == 0) {
-            return Refuse(reason, "the placeable metafile gives no units per inch");
+            return Status::Failure("the placeable metafile gives no units per inch");
         }
         h.windowLeft = placeable.Dst.left;
         h.windowTop = placeable.Dst.top;
@@ -555,22 +555,21 @@ bool StartWmf(Bytes bytes, const DecodeOptions& options, WmfHeader& h, std::stri
         width = std::llround(std::fabs(h.windowWidth));
         height = std::llround(std::fabs(h.windowHeight));
         if (width == 0 || height == 0) {
-            return Refuse(reason, "the metafile does not give its size (no window extent)");
+            return Status::Failure("the metafile does not give its size (no window extent)");
         }
     }
-    return CheckPage(width, height, h.header.nObjects, options, reason);
+    return CheckPage(width, height, h.header.nObjects, options);
 }
 
 }  // namespace
 
-bool DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+Status DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     WmfHeader h;
-    std::string reason;
-    if (!StartWmf(bytes, options, h, reason)) {
-        return image.Fail(reason);
+    if (Status started = StartWmf(bytes, options, h); !started) {
+        return started;
     }
-    if (!CreatePage(h.page, options, image)) {
-        return false;
+    if (Status created = CreatePage(h.page, options, image); !created) {
+        return created;
     }
     Player player(image, PlayerLimits::For(options.limits));
     player.UseWindowsMapping(static_cast<int>(h.page.width), static_cast<int>(h.page.height));
@@ -585,7 +584,7 @@ bool DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     reader.Play(walker);
     if (walker.Broken()) {
         image.Destroy();
-        return image.Fail("a record of the metafile runs past its end or has no size");
+        return Status::Failure("a record of the metafile runs past its end or has no size");
     }
     // The header counts 16-bit words of the metafile proper, without the placeable header.
     const std::uint64_t declaredBytes =
@@ -594,13 +593,12 @@ bool DecodeWmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     return CheckNotCutShort(walker.RanOut(), declaredBytes, metafileBytes, "metafile", image);
 }
 
-bool ReadWmfPage(Bytes bytes, const DecodeOptions& options, PageSize& page, std::string& reason) {
+Result<PageSize> ReadWmfPage(Bytes bytes, const DecodeOptions& options) {
     WmfHeader h;
-    if (!StartWmf(bytes, options, h, reason)) {
-        return false;
+    if (Status started = StartWmf(bytes, options, h); !started) {
+        return started;
     }
-    page = h.page;
-    return true;
+    return h.page;
 }
 
 }  // namespace pagemoor::codecs::metafile

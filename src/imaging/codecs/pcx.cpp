@@ -129,7 +129,7 @@ void ChoosePalette(Bytes bytes, const std::array<RgbQuad, 16>& headerPalette, Pc
 }
 
 // The header and every check before the picture is allocated.
-bool StartPcx(Bytes bytes, const DecodeOptions& options, PcxHeader& h, std::string& reason) {
+Status StartPcx(Bytes bytes, const DecodeOptions& options, PcxHeader& h) {
     ByteReader reader(bytes);
     const unsigned manufacturer = reader.U8();
     reader.Skip(1);  // the version says nothing the other fields do not
@@ -150,16 +150,16 @@ bool StartPcx(Bytes bytes, const DecodeOptions& options, PcxHeader& h, std::stri
     h.planes = reader.U8();
     h.bytesPerLine = reader.U16LE();
     if (!reader.ok() || bytes.size() < kHeaderBytes) {
-        return Refuse(reason, "the PCX header is truncated");
+        return Status::Failure("the PCX header is truncated");
     }
     if (manufacturer != 0x0A) {
-        return Refuse(reason, "the file is not a PCX picture");
+        return Status::Failure("the file is not a PCX picture");
     }
     if (h.encoding > 1) {
-        return Refuse(reason, "the PCX encoding " + std::to_string(h.encoding) + " is unknown");
+        return Status::Failure("the PCX encoding " + std::to_string(h.encoding) + " is unknown");
     }
     if (h.planes == 0) {
-        return Refuse(reason, "the PCX header gives no colour planes");
+        return Status::Failure("the PCX header gives no colour planes");
     }
     const unsigned bits = h.bits;
     const unsigned planes = h.planes;
@@ -167,30 +167,31 @@ bool StartPcx(Bytes bytes, const DecodeOptions& options, PcxHeader& h, std::stri
                              (bits == 4 && planes == 1) ||
                              (bits == 8 && (planes == 1 || planes == 3 || planes == 4));
     if (!layoutKnown) {
-        return Refuse(reason, "PCX pictures of " + std::to_string(planes) + " planes of " +
-                                  std::to_string(bits) + " bits are not supported");
+        return Status::Failure("PCX pictures of " + std::to_string(planes) + " planes of " +
+                               std::to_string(bits) + " bits are not supported");
     }
     if (xMax < xMin || yMax < yMin) {
-        return Refuse(reason, "the PCX picture has no pixels");
+        return Status::Failure("the PCX picture has no pixels");
     }
     h.width = xMax - xMin + 1;
     h.height = yMax - yMin + 1;
     h.outBpp = bits == 8 ? (planes == 1 ? 8 : 24) : (bits * planes == 1 ? 1 : 4);
     h.withAlpha = bits == 8 && planes == 4;
-    if (!CheckImageSize(h.width, h.height, h.outBpp, h.withAlpha, options.limits, reason)) {
-        return false;
+    if (Status status = CheckImageSize(h.width, h.height, h.outBpp, h.withAlpha, options.limits);
+        !status) {
+        return status;
     }
     // Each plane's line must hold the row's pixels.
     if (std::uint64_t{h.bytesPerLine} * 8 < std::uint64_t{static_cast<unsigned>(h.width)} * bits) {
-        return Refuse(reason, "the PCX line length (" + std::to_string(h.bytesPerLine) +
-                                  " bytes) is too short for " + std::to_string(h.width) +
-                                  " pixels");
+        return Status::Failure("the PCX line length (" + std::to_string(h.bytesPerLine) +
+                               " bytes) is too short for " + std::to_string(h.width) + " pixels");
     }
-    if (!CheckBufferSize(std::uint64_t{h.bytesPerLine} * planes, 1, options.limits, reason)) {
-        return false;
+    if (Status buffer = CheckBufferSize(std::uint64_t{h.bytesPerLine} * planes, 1, options.limits);
+        !buffer) {
+        return buffer;
     }
     ChoosePalette(bytes, headerPalette, h);
-    return true;
+    return Status();
 }
 
 // One line of every plane into row y of the picture.
@@ -230,74 +231,73 @@ void PutLine(const PcxHeader& h, const std::uint8_t* line, int y, CxImage& image
 }
 
 // After StartPcx: the picture and its lines, top line first.
-bool ReadPcxLines(const PcxHeader& h, const DecodeOptions& options, CxImage& image,
-                  std::string& reason) {
-    if (!image.Create(h.width, h.height, h.outBpp, options.limits)) {
-        reason = image.GetLastError();
-        return false;
+Status ReadPcxLines(const PcxHeader& h, const DecodeOptions& options, CxImage& image) {
+    if (Status created = image.Create(h.width, h.height, h.outBpp, options.limits); !created) {
+        return created;
     }
     if (h.outBpp <= 8) {
         image.SetPalette(std::span<const RgbQuad>(h.palette.data(), 1u << h.outBpp));
     }
     if (h.withAlpha) {
-        image.AlphaCreate();
+        if (Status alpha = image.AlphaCreate(); !alpha) {
+            return alpha;
+        }
     }
     ScanLines lines(h.data, h.encoding == 1);
     std::vector<std::uint8_t> line(std::size_t{h.bytesPerLine} * h.planes);
     for (int row = 0; row < h.height; ++row) {
         if (!lines.Next(line.data(), line.size())) {
-            return Refuse(reason, "the PCX pixel data is truncated");
+            return Status::Failure("the PCX pixel data is truncated");
         }
         PutLine(h, line.data(), h.height - 1 - row, image);
     }
-    return true;
+    return Status();
 }
 
 }  // namespace
 
-bool DecodePcx(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+Status DecodePcx(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     PcxHeader h;
-    std::string reason;
+    if (Status started = StartPcx(bytes, options, h); !started) {
+        return started;
+    }
     CxImage decoded;
-    if (!StartPcx(bytes, options, h, reason) || !ReadPcxLines(h, options, decoded, reason)) {
-        return image.Fail(reason);
+    if (Status read = ReadPcxLines(h, options, decoded); !read) {
+        return read;
     }
     image = std::move(decoded);
     image.SetType(ImageFormat::Pcx);
-    return true;
+    return Status();
 }
 
-bool ReadPcxInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
-                 std::string& reason) {
+Result<PictureInfo> ReadPcxInfo(Bytes bytes, const DecodeOptions& options) {
     PcxHeader h;
-    if (!StartPcx(bytes, options, h, reason)) {
-        return false;
+    if (Status started = StartPcx(bytes, options, h); !started) {
+        return started;
     }
+    PictureInfo info;
     info.width = h.width;
     info.height = h.height;
     info.bpp = h.outBpp;
-    return true;
+    return info;
 }
 
-bool EncodePcx(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {
+Status EncodePcx(const CxImage& image, std::vector<std::uint8_t>& out) {
     const int bpp = image.GetBpp();
     if (!image.IsValid() || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24)) {
-        error = "there is no picture to save as PCX";
-        return false;
+        return Status::Failure("there is no picture to save as PCX");
     }
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     if (width > 0xFFFF || height > 0xFFFF) {
-        error = "a PCX picture can be at most 65536 pixels on a side";
-        return false;
+        return Status::Failure("a PCX picture can be at most 65536 pixels on a side");
     }
     const unsigned bits = bpp == 1 || bpp == 4 ? 1 : 8;
     const unsigned planes = bpp == 4 ? 4 : bpp == 24 ? 3 : 1;
     // Lines hold a whole, even number of bytes.
     const std::size_t bytesPerLine = ((static_cast<std::size_t>(width) * bits + 15) / 16) * 2;
     if (bytesPerLine > 0xFFFF) {
-        error = "the picture is too wide for a PCX file";
-        return false;
+        return Status::Failure("the picture is too wide for a PCX file");
     }
 
     const std::size_t start = out.size();
@@ -362,7 +362,7 @@ bool EncodePcx(const CxImage& image, std::vector<std::uint8_t>& out, std::string
             writer.U8(c.blue);
         }
     }
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor::codecs

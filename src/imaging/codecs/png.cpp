@@ -244,15 +244,15 @@ bool ChooseLayout(ReadJob& job) {
 }
 
 // The header and every check before the picture is allocated.
-bool StartPng(ReadJob& job, const DecodeOptions& options, std::string& reason) {
+Status StartPng(ReadJob& job, const DecodeOptions& options) {
     if (job.source.size < 8 || png_sig_cmp(job.source.data, 0, 8) != 0) {
-        return Refuse(reason, "the file is not a PNG picture");
+        return Status::Failure("the file is not a PNG picture");
     }
     if (job.info == nullptr) {
-        return Refuse(reason, "out of memory");
+        return Status::Failure("out of memory");
     }
     if (!ReadPngHeader(&job)) {
-        return Refuse(reason, std::string("the PNG file is damaged: ") + job.errors.message);
+        return Status::Failure(std::string("the PNG file is damaged: ") + job.errors.message);
     }
     job.hasTrns = png_get_valid(job.png, job.info, PNG_INFO_tRNS) != 0;
     if (job.hasTrns) {
@@ -260,18 +260,22 @@ bool StartPng(ReadJob& job, const DecodeOptions& options, std::string& reason) {
     }
     ChoosePaletteTransparency(job);
     if (!ChooseLayout(job)) {
-        return Refuse(reason, "the PNG file has an unknown colour type");
+        return Status::Failure("the PNG file has an unknown colour type");
     }
-    if (!CheckImageSize(job.width, job.height, job.bpp, job.alphaPlane, options.limits, reason)) {
-        return false;
+    if (Status status =
+            CheckImageSize(job.width, job.height, job.bpp, job.alphaPlane, options.limits);
+        !status) {
+        return status;
     }
     if (job.colorType == PNG_COLOR_TYPE_PALETTE &&
         (png_get_PLTE(job.png, job.info, &job.paletteColors, &job.paletteCount) == 0 ||
          job.paletteColors == nullptr)) {
-        return Refuse(reason, "the PNG file has no palette");
+        return Status::Failure("the PNG file has no palette");
     }
-    return job.layout == Layout::Direct ||
-           CheckBufferSize(job.height, job.scratchRowBytes, options.limits, reason);
+    if (job.layout == Layout::Direct) {
+        return Status();
+    }
+    return CheckBufferSize(job.height, job.scratchRowBytes, options.limits);
 }
 
 // A row handed out as grey and alpha pairs, blue-green-red-alpha quads or 2-bit indexes, row
@@ -332,14 +336,16 @@ void ApplyTransparency(const ReadJob& job, CxImage& image) {
 }
 
 // After StartPng: the picture, its palette and every row.
-bool ReadPngRows(ReadJob& job, const DecodeOptions& options, CxImage& image, std::string& reason) {
-    if (!image.Create(static_cast<int>(job.width), static_cast<int>(job.height), job.bpp,
-                      options.limits)) {
-        reason = image.GetLastError();
-        return false;
+Status ReadPngRows(ReadJob& job, const DecodeOptions& options, CxImage& image) {
+    if (Status created = image.Create(static_cast<int>(job.width), static_cast<int>(job.height),
+                                      job.bpp, options.limits);
+        !created) {
+        return created;
     }
     if (job.alphaPlane) {
-        image.AlphaCreate();
+        if (Status alpha = image.AlphaCreate(); !alpha) {
+            return alpha;
+        }
     }
     if (job.colorType == PNG_COLOR_TYPE_PALETTE) {
         const png_colorp colors = job.paletteColors;
@@ -375,11 +381,10 @@ bool ReadPngRows(ReadJob& job, const DecodeOptions& options, CxImage& image, std
         }
     }
     if (!read) {
-        reason = std::string("the PNG file is damaged: ") + job.errors.message;
-        return false;
+        return Status::Failure(std::string("the PNG file is damaged: ") + job.errors.message);
     }
     ApplyTransparency(job, image);
-    return true;
+    return Status();
 }
 
 struct WriteJob {
@@ -444,32 +449,33 @@ bool WritePng(WriteJob* job, const WriteHeader* header) {
 
 }  // namespace
 
-bool DecodePng(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+Status DecodePng(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     ReadJob job(bytes);
-    std::string reason;
-    if (!StartPng(job, options, reason) || !ReadPngRows(job, options, image, reason)) {
-        image.Destroy();
-        return image.Fail(reason);
+    Status status = StartPng(job, options);
+    if (status) {
+        status = ReadPngRows(job, options, image);
     }
-    return true;
+    if (!status) {
+        image.Destroy();
+    }
+    return status;
 }
 
-bool ReadPngInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
-                 std::string& reason) {
+Result<PictureInfo> ReadPngInfo(Bytes bytes, const DecodeOptions& options) {
     ReadJob job(bytes);
-    if (!StartPng(job, options, reason)) {
-        return false;
+    if (Status started = StartPng(job, options); !started) {
+        return started;
     }
+    PictureInfo info;
     info.width = static_cast<int>(job.width);
     info.height = static_cast<int>(job.height);
     info.bpp = job.bpp;
-    return true;
+    return info;
 }
 
-bool EncodePng(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {
+Status EncodePng(const CxImage& image, std::vector<std::uint8_t>& out) {
     if (!image.IsValid()) {
-        error = "there is no picture to save";
-        return false;
+        return Status::Failure("there is no picture to save");
     }
     const int width = image.GetWidth();
     const int height = image.GetHeight();
@@ -549,10 +555,10 @@ bool EncodePng(const CxImage& image, std::vector<std::uint8_t>& out, std::string
     png_destroy_write_struct(&job.png, job.info != nullptr ? &job.info : nullptr);
     if (!ok) {
         out.resize(before);
-        error = std::string("the PNG file could not be written: ") +
-                (job.info == nullptr ? "out of memory" : job.errors.message);
+        return Status::Failure(std::string("the PNG file could not be written: ") +
+                               (job.info == nullptr ? "out of memory" : job.errors.message));
     }
-    return ok;
+    return Status();
 }
 
 }  // namespace pagemoor::codecs

@@ -94,48 +94,48 @@ private:
     std::array<std::uint8_t, 4> value_{};
 };
 
-bool CheckHeader(const TgaHeader& h, std::string& reason) {
+Status CheckHeader(const TgaHeader& h) {
     const unsigned type = h.imageType;
     if (type == 0) {
-        return Refuse(reason, "the TGA file holds no picture");
+        return Status::Failure("the TGA file holds no picture");
     }
     if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11) {
-        return Refuse(reason,
-                      "TGA pictures of type " + std::to_string(type) + " are not supported");
+        return Status::Failure("TGA pictures of type " + std::to_string(type) +
+                               " are not supported");
     }
     if (h.mapType > 1) {
-        return Refuse(reason,
-                      "the TGA colour map type " + std::to_string(h.mapType) + " is unknown");
+        return Status::Failure("the TGA colour map type " + std::to_string(h.mapType) +
+                               " is unknown");
     }
     const bool mapped = type == 1 || type == 9;
     if (mapped) {
         if (h.mapType != 1) {
-            return Refuse(reason, "the colour-mapped TGA picture has no colour map");
+            return Status::Failure("the colour-mapped TGA picture has no colour map");
         }
         if (h.mapBits != 15 && h.mapBits != 16 && h.mapBits != 24 && h.mapBits != 32) {
-            return Refuse(reason, "TGA colour maps of " + std::to_string(h.mapBits) +
-                                      "-bit entries are not supported");
+            return Status::Failure("TGA colour maps of " + std::to_string(h.mapBits) +
+                                   "-bit entries are not supported");
         }
         if (h.depth != 8) {
-            return Refuse(reason, "colour-mapped TGA pictures of " + std::to_string(h.depth) +
-                                      " bits per pixel are not supported");
+            return Status::Failure("colour-mapped TGA pictures of " + std::to_string(h.depth) +
+                                   " bits per pixel are not supported");
         }
     } else if (type == 3 || type == 11) {
         if (h.depth != 8) {
-            return Refuse(reason, "grey TGA pictures of " + std::to_string(h.depth) +
-                                      " bits per pixel are not supported");
+            return Status::Failure("grey TGA pictures of " + std::to_string(h.depth) +
+                                   " bits per pixel are not supported");
         }
     } else if (h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32) {
-        return Refuse(reason, "true-colour TGA pictures of " + std::to_string(h.depth) +
-                                  " bits per pixel are not supported");
+        return Status::Failure("true-colour TGA pictures of " + std::to_string(h.depth) +
+                               " bits per pixel are not supported");
     }
-    return true;
+    return Status();
 }
 
 // The header, the image ID and the colour map, and every check before the picture is
 // allocated; on success `pixelStart` is where the pixels begin.
-bool StartTga(Bytes bytes, const DecodeOptions& options, TgaHeader& h,
-              std::array<RgbQuad, 256>& palette, std::size_t& pixelStart, std::string& reason) {
+Status StartTga(Bytes bytes, const DecodeOptions& options, TgaHeader& h,
+                std::array<RgbQuad, 256>& palette, std::size_t& pixelStart) {
     ByteReader reader(bytes);
     h.idLength = reader.U8();
     h.mapType = reader.U8();
@@ -149,22 +149,23 @@ bool StartTga(Bytes bytes, const DecodeOptions& options, TgaHeader& h,
     h.depth = reader.U8();
     h.descriptor = reader.U8();
     if (!reader.ok()) {
-        return Refuse(reason, "the TGA header is truncated");
+        return Status::Failure("the TGA header is truncated");
     }
-    if (!CheckHeader(h, reason)) {
-        return false;
+    if (Status status = CheckHeader(h); !status) {
+        return status;
     }
-    if (!CheckImageSize(h.width, h.height, h.bpp(), h.depth == 32, options.limits, reason)) {
-        return false;
+    if (Status status = CheckImageSize(h.width, h.height, h.bpp(), h.depth == 32, options.limits);
+        !status) {
+        return status;
     }
     if (!reader.Skip(h.idLength)) {
-        return Refuse(reason, "the TGA image ID runs past the end of the file");
+        return Status::Failure("the TGA image ID runs past the end of the file");
     }
     if (h.mapType == 1) {
         const std::size_t entryBytes = (h.mapBits + 7) / 8;
         const auto map = reader.Take(std::size_t{h.mapLength} * entryBytes);
         if (!reader.ok()) {
-            return Refuse(reason, "the TGA colour map runs past the end of the file");
+            return Status::Failure("the TGA colour map runs past the end of the file");
         }
         // Entry j of the map is colour mapFirst + j; indexes past 255 cannot occur in 8 bits.
         for (std::size_t j = 0; h.mapped() && j < h.mapLength && h.mapFirst + j < 256; ++j) {
@@ -174,23 +175,23 @@ bool StartTga(Bytes bytes, const DecodeOptions& options, TgaHeader& h,
         }
     }
     pixelStart = reader.position();
-    return true;
+    return Status();
 }
 
 // After StartTga: the picture and its rows, from whichever corner the file starts.
-bool ReadTgaPixels(Bytes bytes, const TgaHeader& h, const std::array<RgbQuad, 256>& palette,
-                   std::size_t pixelStart, const DecodeOptions& options, CxImage& image,
-                   std::string& reason) {
+Status ReadTgaPixels(Bytes bytes, const TgaHeader& h, const std::array<RgbQuad, 256>& palette,
+                     std::size_t pixelStart, const DecodeOptions& options, CxImage& image) {
     const bool withAlpha = h.depth == 32;
-    if (!image.Create(h.width, h.height, h.bpp(), options.limits)) {
-        reason = image.GetLastError();
-        return false;
+    if (Status created = image.Create(h.width, h.height, h.bpp(), options.limits); !created) {
+        return created;
     }
     if (h.mapped()) {
         image.SetPalette(palette);
     }
     if (withAlpha) {
-        image.AlphaCreate();
+        if (Status alpha = image.AlphaCreate(); !alpha) {
+            return alpha;
+        }
     }
 
     ByteReader reader(bytes);
@@ -204,7 +205,7 @@ bool ReadTgaPixels(Bytes bytes, const TgaHeader& h, const std::array<RgbQuad, 25
     bool anyAlpha = false;
     for (int fileRow = 0; fileRow < h.height; ++fileRow) {
         if (!rows.Next(row.data(), static_cast<std::size_t>(h.width))) {
-            return Refuse(reason, "the TGA pixel data is truncated");
+            return Status::Failure("the TGA pixel data is truncated");
         }
         if (fromRight) {
             // Reverse whole pixels so that every later path reads left to right.
@@ -247,51 +248,50 @@ bool ReadTgaPixels(Bytes bytes, const TgaHeader& h, const std::array<RgbQuad, 25
     if (withAlpha && !anyAlpha && (h.descriptor & 0x0F) == 0) {
         image.AlphaDelete();
     }
-    return true;
+    return Status();
 }
 
 }  // namespace
 
-bool DecodeTga(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+Status DecodeTga(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     TgaHeader h;
     std::array<RgbQuad, 256> palette{};
     std::size_t pixelStart = 0;
-    std::string reason;
+    if (Status started = StartTga(bytes, options, h, palette, pixelStart); !started) {
+        return started;
+    }
     CxImage decoded;
-    if (!StartTga(bytes, options, h, palette, pixelStart, reason) ||
-        !ReadTgaPixels(bytes, h, palette, pixelStart, options, decoded, reason)) {
-        return image.Fail(reason);
+    if (Status read = ReadTgaPixels(bytes, h, palette, pixelStart, options, decoded); !read) {
+        return read;
     }
     image = std::move(decoded);
     image.SetType(ImageFormat::Tga);
-    return true;
+    return Status();
 }
 
-bool ReadTgaInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
-                 std::string& reason) {
+Result<PictureInfo> ReadTgaInfo(Bytes bytes, const DecodeOptions& options) {
     TgaHeader h;
     std::array<RgbQuad, 256> palette{};
     std::size_t pixelStart = 0;
-    if (!StartTga(bytes, options, h, palette, pixelStart, reason)) {
-        return false;
+    if (Status started = StartTga(bytes, options, h, palette, pixelStart); !started) {
+        return started;
     }
+    PictureInfo info;
     info.width = h.width;
     info.height = h.height;
     info.bpp = h.bpp();
-    return true;
+    return info;
 }
 
-bool EncodeTga(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {
+Status EncodeTga(const CxImage& image, std::vector<std::uint8_t>& out) {
     const int bpp = image.GetBpp();
     if (!image.IsValid() || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24)) {
-        error = "there is no picture to save as TGA";
-        return false;
+        return Status::Failure("there is no picture to save as TGA");
     }
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     if (width > 0xFFFF || height > 0xFFFF) {
-        error = "a TGA picture can be at most 65535 pixels on a side";
-        return false;
+        return Status::Failure("a TGA picture can be at most 65535 pixels on a side");
     }
     const bool grey = bpp == 8 && image.IsGrayScale();
     const bool mapped = bpp <= 8 && !grey;
@@ -339,7 +339,7 @@ bool EncodeTga(const CxImage& image, std::vector<std::uint8_t>& out, std::string
         }
         writer.Bytes(row.data(), row.size());
     }
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor::codecs

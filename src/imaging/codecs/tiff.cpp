@@ -205,14 +205,14 @@ struct TiffHeader {
 };
 
 // The checks of the RGBA reader's path: whether libtiff can read the layout, and the sizes.
-bool StartRgba(TiffHeader& h, const DecodeOptions& options, std::string& reason) {
+Status StartRgba(TiffHeader& h, const DecodeOptions& options) {
     TIFF* tiff = h.handle.get();
     char message[1024] = {};
     if (TIFFRGBAImageOK(tiff, message) == 0) {
-        return Refuse(reason, std::string("the TIFF picture cannot be read: ") + message);
+        return Status::Failure(std::string("the TIFF picture cannot be read: ") + message);
     }
     if (TIFFRGBAImageBegin(&h.rgba.rgba, tiff, 0, message) == 0) {
-        return Refuse(reason, std::string("the TIFF picture cannot be read: ") + message);
+        return Status::Failure(std::string("the TIFF picture cannot be read: ") + message);
     }
     h.rgba.begun = true;
     // Asking for the file's own orientation keeps libtiff from flipping anything: raster row
@@ -227,43 +227,46 @@ bool StartRgba(TiffHeader& h, const DecodeOptions& options, std::string& reason)
     h.height = static_cast<std::uint32_t>(height);
     h.bpp = 24;
     h.alpha = extra > 0 || h.rgba.rgba.alpha != 0;
-    return CheckImageSize(width, height, 24, h.alpha, options.limits, reason) &&
-           CheckBufferSize(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height),
-                           4, options.limits, reason);
+    if (Status size = CheckImageSize(width, height, 24, h.alpha, options.limits); !size) {
+        return size;
+    }
+    return CheckBufferSize(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height),
+                           4, options.limits);
 }
 
 // The checks of the scanline path: the size, the colour map of a palette picture and the
 // length of a line.
-bool StartScanlines(TiffHeader& h, const DecodeOptions& options, std::string& reason) {
+Status StartScanlines(TiffHeader& h, const DecodeOptions& options) {
     TIFF* tiff = h.handle.get();
-    if (!CheckImageSize(h.width, h.height, h.bpp, h.alpha, options.limits, reason)) {
-        return false;
+    if (Status status = CheckImageSize(h.width, h.height, h.bpp, h.alpha, options.limits);
+        !status) {
+        return status;
     }
     if (h.photometric == PHOTOMETRIC_PALETTE) {
         h.palette = ReadColorMap(tiff, 1 << h.bits);
         if (h.palette.empty()) {
-            return Refuse(reason, "the TIFF palette picture has no colour map");
+            return Status::Failure("the TIFF palette picture has no colour map");
         }
     }
     const tmsize_t lineBytes = TIFFScanlineSize(tiff);
     const std::uint64_t needed = (static_cast<std::uint64_t>(h.width) * h.bits * h.samples + 7) / 8;
-    if (lineBytes <= 0 || static_cast<std::uint64_t>(lineBytes) < needed ||
-        !CheckBufferSize(1, static_cast<std::uint64_t>(lineBytes), options.limits, reason)) {
-        if (reason.empty()) {
-            reason = Reason(h.memory, "bad scanline size");
-        }
-        return false;
+    if (lineBytes <= 0 || static_cast<std::uint64_t>(lineBytes) < needed) {
+        return Status::Failure(Reason(h.memory, "bad scanline size"));
+    }
+    if (Status buffer = CheckBufferSize(1, static_cast<std::uint64_t>(lineBytes), options.limits);
+        !buffer) {
+        return buffer;
     }
     h.lineBytes = static_cast<std::size_t>(lineBytes);
-    return true;
+    return Status();
 }
 
 // Opens the file, reads the tags of its first directory, chooses how to read the picture and
 // makes every check before the picture is allocated.
-bool StartTiff(const DecodeOptions& options, TiffHeader& h, std::string& reason) {
+Status StartTiff(const DecodeOptions& options, TiffHeader& h) {
     h.handle = OpenTiff(h.memory, "r", &options.limits);
     if (!h.handle) {
-        return Refuse(reason, Reason(h.memory, "not a TIFF file"));
+        return Status::Failure(Reason(h.memory, "not a TIFF file"));
     }
     TIFF* tiff = h.handle.get();
     std::uint16_t planar = PLANARCONFIG_CONTIG;
@@ -282,8 +285,8 @@ bool StartTiff(const DecodeOptions& options, TiffHeader& h, std::string& reason)
     if (h.orientation < ORIENTATION_TOPLEFT || h.orientation > ORIENTATION_LEFTBOT) {
         h.orientation = ORIENTATION_TOPLEFT;
     }
-    if (!CheckImageSize(h.width, h.height, 1, false, options.limits, reason)) {
-        return false;
+    if (Status status = CheckImageSize(h.width, h.height, 1, false, options.limits); !status) {
+        return status;
     }
     if (compression == COMPRESSION_JPEG && h.photometric == PHOTOMETRIC_YCBCR) {
         TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
@@ -313,24 +316,25 @@ bool StartTiff(const DecodeOptions& options, TiffHeader& h, std::string& reason)
     }
     if (h.bpp == 0) {
         h.throughRgba = true;
-        return StartRgba(h, options, reason);
+        return StartRgba(h, options);
     }
     h.alpha = h.bpp == 24 && h.samples == 4;
     h.premultiplied = h.alpha && extraTypes != nullptr && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
-    return StartScanlines(h, options, reason);
+    return StartScanlines(h, options);
 }
 
 // After StartScanlines: the picture, line by line.
-bool ReadScanlines(TiffHeader& h, const DecodeOptions& options, CxImage& image,
-                   std::string& reason) {
+Status ReadScanlines(TiffHeader& h, const DecodeOptions& options, CxImage& image) {
     TIFF* tiff = h.handle.get();
-    if (!image.Create(static_cast<int>(h.width), static_cast<int>(h.height), h.bpp,
-                      options.limits)) {
-        reason = image.GetLastError();
-        return false;
+    if (Status created = image.Create(static_cast<int>(h.width), static_cast<int>(h.height), h.bpp,
+                                      options.limits);
+        !created) {
+        return created;
     }
     if (h.alpha) {
-        image.AlphaCreate();
+        if (Status alpha = image.AlphaCreate(); !alpha) {
+            return alpha;
+        }
     }
     if (h.photometric == PHOTOMETRIC_PALETTE) {
         image.SetPalette(h.palette);
@@ -349,8 +353,7 @@ bool ReadScanlines(TiffHeader& h, const DecodeOptions& options, CxImage& image,
     const int bpp = image.GetBpp();
     for (int row = 0; row < height; ++row) {
         if (TIFFReadScanline(tiff, line.data(), static_cast<std::uint32_t>(row), 0) < 0) {
-            reason = Reason(h.memory, "cannot read the pixels");
-            return false;
+            return Status::Failure(Reason(h.memory, "cannot read the pixels"));
         }
         const int y = height - 1 - row;
         std::uint8_t* out = image.GetBits(y);
@@ -397,12 +400,11 @@ bool ReadScanlines(TiffHeader& h, const DecodeOptions& options, CxImage& image,
             }
         }
     }
-    return true;
+    return Status();
 }
 
 // After StartRgba: the whole raster from libtiff, then the picture from it.
-bool ReadThroughRgba(TiffHeader& h, const DecodeOptions& options, CxImage& image,
-                     std::string& reason) {
+Status ReadThroughRgba(TiffHeader& h, const DecodeOptions& options, CxImage& image) {
     const int width = static_cast<int>(h.width);
     const int height = static_cast<int>(h.height);
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) *
@@ -412,15 +414,15 @@ bool ReadThroughRgba(TiffHeader& h, const DecodeOptions& options, CxImage& image
     TIFFRGBAImageEnd(&h.rgba.rgba);
     h.rgba.begun = false;
     if (!ok) {
-        reason = Reason(h.memory, "cannot read the pixels");
-        return false;
+        return Status::Failure(Reason(h.memory, "cannot read the pixels"));
     }
-    if (!image.Create(width, height, 24, options.limits)) {
-        reason = image.GetLastError();
-        return false;
+    if (Status created = image.Create(width, height, 24, options.limits); !created) {
+        return created;
     }
     if (h.alpha) {
-        image.AlphaCreate();
+        if (Status alpha = image.AlphaCreate(); !alpha) {
+            return alpha;
+        }
     }
     for (int row = 0; row < height; ++row) {
         const int y = height - 1 - row;
@@ -446,44 +448,44 @@ bool ReadThroughRgba(TiffHeader& h, const DecodeOptions& options, CxImage& image
             out[3 * x + 2] = static_cast<std::uint8_t>(r);
         }
     }
-    return true;
+    return Status();
 }
 
 }  // namespace
 
-bool DecodeTiff(Bytes bytes, const DecodeOptions& options, CxImage& image) {
+Status DecodeTiff(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     TiffHeader h(bytes);
-    std::string reason;
-    bool ok = StartTiff(options, h, reason);
-    if (ok) {
-        ok = h.throughRgba ? ReadThroughRgba(h, options, image, reason)
-                           : ReadScanlines(h, options, image, reason);
+    Status status = StartTiff(options, h);
+    if (status) {
+        status =
+            h.throughRgba ? ReadThroughRgba(h, options, image) : ReadScanlines(h, options, image);
     }
-    if (!ok) {
+    if (!status) {
         image.Destroy();
-        return image.Fail(reason.empty() ? Reason(h.memory, "cannot read the pixels") : reason);
+        return status.message().empty()
+                   ? Status::Failure(Reason(h.memory, "cannot read the pixels"))
+                   : status;
     }
     image.SetExifOrientation(h.orientation);
-    return true;
+    return Status();
 }
 
-bool ReadTiffInfo(Bytes bytes, const DecodeOptions& options, PictureInfo& info,
-                  std::string& reason) {
+Result<PictureInfo> ReadTiffInfo(Bytes bytes, const DecodeOptions& options) {
     TiffHeader h(bytes);
-    if (!StartTiff(options, h, reason)) {
-        return false;
+    if (Status started = StartTiff(options, h); !started) {
+        return started;
     }
+    PictureInfo info;
     info.width = static_cast<int>(h.width);
     info.height = static_cast<int>(h.height);
     info.bpp = h.bpp;
     info.exifOrientation = h.orientation;
-    return true;
+    return info;
 }
 
-bool EncodeTiff(const CxImage& image, std::vector<std::uint8_t>& out, std::string& error) {
+Status EncodeTiff(const CxImage& image, std::vector<std::uint8_t>& out) {
     if (!image.IsValid()) {
-        error = "there is no picture to save";
-        return false;
+        return Status::Failure("there is no picture to save");
     }
     const int width = image.GetWidth();
     const int height = image.GetHeight();
@@ -494,8 +496,7 @@ bool EncodeTiff(const CxImage& image, std::vector<std::uint8_t>& out, std::strin
     memory.out = &written;
     TiffHandle handle = OpenTiff(memory, "w", nullptr);
     if (!handle) {
-        error = "the TIFF file could not be written: " + memory.error;
-        return false;
+        return Status::Failure("the TIFF file could not be written: " + memory.error);
     }
     TIFF* tiff = handle.get();
     const std::span<const RgbQuad> palette = image.GetPalette();
@@ -558,12 +559,12 @@ bool EncodeTiff(const CxImage& image, std::vector<std::uint8_t>& out, std::strin
     ok = ok && TIFFWriteDirectory(tiff) != 0;
     handle.reset();
     if (!ok || !memory.error.empty()) {
-        error = "the TIFF file could not be written: " +
-                (memory.error.empty() ? std::string("out of memory") : memory.error);
-        return false;
+        return Status::Failure(
+            "the TIFF file could not be written: " +
+            (memory.error.empty() ? std::string("out of memory") : memory.error));
     }
     out.insert(out.end(), written.begin(), written.end());
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor::codecs

@@ -25,18 +25,17 @@ std::string UnknownSpace(int space) {
 // size, otherwise a copy resampled by nearest pixel (only the pixels are copied).
 class SizedChannel {
 public:
-    bool Prepare(const CxImage& channel, int width, int height, std::string& reason) {
+    Status Prepare(const CxImage& channel, int width, int height) {
         if (channel.GetWidth() == width && channel.GetHeight() == height) {
             picture_ = &channel;
-            return true;
+            return Status();
         }
         resized_.emplace(channel, true, false, false);
-        if (!resized_->Resample(width, height, 1)) {
-            reason = resized_->GetLastError();
-            return false;
+        if (Status resampled = resized_->Resample(width, height, 1); !resampled) {
+            return resampled;
         }
         picture_ = &*resized_;
-        return true;
+        return Status();
     }
     const CxImage& Get() const { return *picture_; }
 
@@ -59,30 +58,23 @@ std::string ChannelProblem(const CxImage* channel, const char* which) {
 
 }  // namespace
 
-// Split is const, so it cannot keep a reason on the picture itself; on failure the reason is
-// left on the output pictures (their pixels stay as they were).
-bool CxImage::Split(int colorSpace, CxImage* first, CxImage* second, CxImage* third) const {
+// On failure the output pictures stay as they were.
+Status CxImage::Split(int colorSpace, CxImage* first, CxImage* second, CxImage* third) const {
     const std::array<CxImage*, 3> outputs = {first, second, third};
-    const auto failWith = [&outputs](const std::string& reason) {
-        for (CxImage* output : outputs) {
-            if (output != nullptr) {
-                output->Fail(reason);
-            }
-        }
-        return false;
-    };
     if (!IsValid()) {
-        return failWith("cannot split an empty picture");
+        return Fail("cannot split an empty picture");
     }
     if (!IsColorSpace(colorSpace)) {
-        return failWith(UnknownSpace(colorSpace));
+        return Fail(UnknownSpace(colorSpace));
     }
     // Built aside and handed over at the end, so that a failure changes no output and an
     // output that is this picture itself is not written while it is read.
     std::array<CxImage, 3> channels;
     for (std::size_t c = 0; c < 3; ++c) {
-        if (outputs[c] != nullptr && !channels[c].Create(width_, height_, 8)) {
-            return failWith(channels[c].GetLastError());
+        if (outputs[c] != nullptr) {
+            if (Status created = channels[c].Create(width_, height_, 8); !created) {
+                return created;
+            }
         }
     }
     // A palette picture has at most 256 colours: each is converted once.
@@ -122,18 +114,18 @@ bool CxImage::Split(int colorSpace, CxImage* first, CxImage* second, CxImage* th
             *outputs[c] = std::move(channels[c]);
         }
     }
-    return true;
+    return Status();
 }
 
-bool CxImage::SplitRGB(CxImage* red, CxImage* green, CxImage* blue) const {
+Status CxImage::SplitRGB(CxImage* red, CxImage* green, CxImage* blue) const {
     return Split(kColorSpaceRgb, red, green, blue);
 }
 
 // The result is a new picture: nothing of what this picture held before is kept, so it has no
 // transparency, selection or palette, and an alpha plane only from the alpha picture. An alpha
 // picture that is null or empty means no alpha plane.
-bool CxImage::Combine(const CxImage* first, const CxImage* second, const CxImage* third,
-                      const CxImage* alpha, int colorSpace) {
+Status CxImage::Combine(const CxImage* first, const CxImage* second, const CxImage* third,
+                        const CxImage* alpha, int colorSpace) {
     if (!IsColorSpace(colorSpace)) {
         return Fail(UnknownSpace(colorSpace));
     }
@@ -150,19 +142,23 @@ bool CxImage::Combine(const CxImage* first, const CxImage* second, const CxImage
     const int width = first->GetWidth();
     const int height = first->GetHeight();
     CxImage combined;
-    if (!combined.Create(width, height, 24)) {
-        return Fail(combined.GetLastError());
+    if (Status status = combined.Create(width, height, 24); !status) {
+        return status;
     }
-    if (withAlpha && !combined.AlphaCreate()) {
+    if (withAlpha && !combined.AlphaCreate().ok()) {
         return Fail("cannot make the alpha plane of the combined picture");
     }
     std::array<SizedChannel, 4> sized;
-    std::string reason;
-    if (!sized[0].Prepare(*first, width, height, reason) ||
-        !sized[1].Prepare(*second, width, height, reason) ||
-        !sized[2].Prepare(*third, width, height, reason) ||
-        (withAlpha && !sized[3].Prepare(*alpha, width, height, reason))) {
-        return Fail("cannot bring a channel picture to the size of the first: " + reason);
+    const std::array<const CxImage*, 4> sources = {first, second, third,
+                                                   withAlpha ? alpha : nullptr};
+    for (std::size_t c = 0; c < sized.size(); ++c) {
+        if (sources[c] == nullptr) {
+            continue;
+        }
+        if (Status prepared = sized[c].Prepare(*sources[c], width, height); !prepared) {
+            return Fail("cannot bring a channel picture to the size of the first: " +
+                        prepared.message());
+        }
     }
     const auto combineRows = [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
@@ -195,9 +191,8 @@ bool CxImage::Combine(const CxImage* first, const CxImage* second, const CxImage
         }
     };
     geometry::ForRowRanges(height, static_cast<std::uint64_t>(width), combineRows);
-    combined.error_ = error_;
     Swap(combined);
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

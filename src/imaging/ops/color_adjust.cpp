@@ -79,16 +79,16 @@ Table MakeTable(const Formula& formula) {
 
 }  // namespace
 
-bool CxImage::Negative() {
+Status CxImage::Negative() {
     if (!IsValid()) {
         return Fail("cannot invert an empty picture");
     }
     const Table invert = MakeTable([](int v) { return static_cast<std::uint8_t>(255 - v); });
     color_ops::ApplyTables(*this, invert, invert, invert);
-    return true;
+    return Status();
 }
 
-bool CxImage::Light(int brightness, int contrast) {
+Status CxImage::Light(int brightness, int contrast) {
     if (!IsValid()) {
         return Fail("cannot lighten an empty picture");
     }
@@ -100,10 +100,10 @@ bool CxImage::Light(int brightness, int contrast) {
         return ClampByte(static_cast<int>(std::clamp(value, -1024.0f, 1024.0f)));
     });
     color_ops::ApplyTables(*this, table, table, table);
-    return true;
+    return Status();
 }
 
-bool CxImage::Gamma(float gamma) {
+Status CxImage::Gamma(float gamma) {
     if (!IsValid()) {
         return Fail("cannot correct the gamma of an empty picture");
     }
@@ -121,10 +121,10 @@ bool CxImage::Gamma(float gamma) {
         return ClampByte(static_cast<int>(std::clamp(corrected, 0.0, 255.0)));
     });
     color_ops::ApplyTables(*this, table, table, table);
-    return true;
+    return Status();
 }
 
-bool CxImage::ShiftRGB(int red, int green, int blue) {
+Status CxImage::ShiftRGB(int red, int green, int blue) {
     if (!IsValid()) {
         return Fail("cannot shift the colours of an empty picture");
     }
@@ -135,16 +135,18 @@ bool CxImage::ShiftRGB(int red, int green, int blue) {
         return MakeTable([amount](int v) { return ClampByte(v + amount); });
     };
     color_ops::ApplyTables(*this, shift(red), shift(green), shift(blue));
-    return true;
+    return Status();
 }
 
-bool CxImage::Noise(int level, NoiseSource& source) {
+Status CxImage::Noise(int level, NoiseSource& source) {
     if (!IsValid()) {
         return Fail("cannot add noise to an empty picture");
     }
     // Every pixel gets its own amounts, which a palette cannot hold.
-    if (bpp_ < 24 && !IncreaseBpp(24)) {
-        return false;
+    if (bpp_ < 24) {
+        if (Status raised = IncreaseBpp(24); !raised) {
+            return raised;
+        }
     }
     const double amount = static_cast<double>(level);
     for (int y = 0; y < height_; ++y) {
@@ -159,7 +161,7 @@ bool CxImage::Noise(int level, NoiseSource& source) {
             }
         }
     }
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

@@ -11,7 +11,7 @@
 
 namespace pagemoor {
 
-bool CxImage::Colorize(std::uint8_t hue, std::uint8_t saturation) {
+Status CxImage::Colorize(std::uint8_t hue, std::uint8_t saturation) {
     if (!IsValid()) {
         return Fail("cannot colorize an empty picture");
     }
@@ -27,19 +27,19 @@ bool CxImage::Colorize(std::uint8_t hue, std::uint8_t saturation) {
         color = byLightness[HslLightness(color)];
         color.reserved = reserved;
     });
-    return true;
+    return Status();
 }
 
 // Entry i of n gets the hue trunc(255 / (n - 1) * i * correction), stored in a byte the way a
 // truncated whole number is: modulo 256. Hue is a circle, so a correction above 1 runs round
 // it again and a negative one runs backwards (-10 gives 246). A correction that is not a finite
 // number has no hue to give and is refused.
-bool CxImage::HuePalette(float correction) {
+Status CxImage::HuePalette(float correction) {
     if (!IsValid()) {
         return Fail("cannot make a hue palette for an empty picture");
     }
     if (palette_.empty()) {
-        return true;
+        return Status();
     }
     if (!std::isfinite(correction)) {
         return Fail("a hue correction must be a finite number");
@@ -57,7 +57,7 @@ bool CxImage::HuePalette(float correction) {
         palette_[static_cast<std::size_t>(i)] =
             HslToRgb(Components(static_cast<std::uint8_t>(static_cast<int>(wrapped)), 240, 120));
     }
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

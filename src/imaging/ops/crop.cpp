@@ -11,7 +11,7 @@
 
 namespace pagemoor {
 
-bool CxImage::Crop(int left, int top, int right, int bottom) {
+Status CxImage::Crop(int left, int top, int right, int bottom) {
     if (!IsValid()) {
         return Fail("cannot crop an empty picture");
     }
@@ -25,8 +25,8 @@ bool CxImage::Crop(int left, int top, int right, int bottom) {
     const int width = right - left;
     const int height = bottom - top;
     CxImage cropped;
-    if (!cropped.Create(width, height, bpp_)) {
-        return Fail(cropped.GetLastError());
+    if (Status status = cropped.Create(width, height, bpp_); !status) {
+        return status;
     }
     const int firstRow = height_ - bottom;
     for (int y = 0; y < height; ++y) {
@@ -51,17 +51,20 @@ bool CxImage::Crop(int left, int top, int right, int bottom) {
         }
     };
     if (AlphaIsValid()) {
-        cropped.AlphaCreate();
+        if (Status plane = cropped.AlphaCreate(); !plane) {
+            return plane;
+        }
         cropPlane(alpha_, cropped.alpha_);
     }
     if (SelectionIsValid()) {
-        cropped.SelectionCreate();
+        if (Status plane = cropped.SelectionCreate(); !plane) {
+            return plane;
+        }
         cropPlane(selection_, cropped.selection_);
     }
     cropped.CopyInfo(*this);
-    cropped.error_ = error_;
     Swap(cropped);
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

@@ -319,7 +319,8 @@ void MapWithDiffusion(const CxImage& source, CxImage& target, std::span<const Rg
 
 }  // namespace
 
-bool CxImage::DecreaseBpp(int bitsPerPixel, bool errorDiffusion, std::span<const RgbQuad> palette) {
+Status CxImage::DecreaseBpp(int bitsPerPixel, bool errorDiffusion,
+                            std::span<const RgbQuad> palette) {
     if (!IsValid()) {
         return Fail("cannot change the depth of an empty picture");
     }
@@ -329,8 +330,8 @@ bool CxImage::DecreaseBpp(int bitsPerPixel, bool errorDiffusion, std::span<const
     }
     const std::vector<RgbQuad> colors = TargetPalette(bitsPerPixel, palette);
     CxImage reduced;
-    if (!reduced.Create(width_, height_, bitsPerPixel)) {
-        return Fail(reduced.GetLastError());
+    if (Status status = reduced.Create(width_, height_, bitsPerPixel); !status) {
+        return status;
     }
     if (errorDiffusion) {
         MapWithDiffusion(*this, reduced, colors);
@@ -348,7 +349,7 @@ bool CxImage::DecreaseBpp(int bitsPerPixel, bool errorDiffusion, std::span<const
         reduced.transIndex_ = NearestColor(colors).Find(color.blue, color.green, color.red);
     }
     Swap(reduced);
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

@@ -79,7 +79,7 @@ void Ordered(const CxImage& grey, CxImage& target) {
 
 }  // namespace
 
-bool CxImage::Dither(int method) {
+Status CxImage::Dither(int method) {
     if (!IsValid()) {
         return Fail("cannot dither an empty picture");
     }
@@ -87,17 +87,17 @@ bool CxImage::Dither(int method) {
         return Fail("there is no dither method " + std::to_string(method));
     }
     if (bpp_ == 1) {
-        return true;
+        return Status();
     }
     // The grey values come from a copy, so that a failure on the way leaves this picture as it
     // was; GrayScale makes every pixel's index its grey value.
     CxImage grey(*this, true, false, false);
-    if (!grey.GrayScale()) {
-        return Fail(grey.GetLastError());
+    if (Status status = grey.GrayScale(); !status) {
+        return status;
     }
     CxImage black;
-    if (!black.Create(width_, height_, 1)) {
-        return Fail(black.GetLastError());
+    if (Status status = black.Create(width_, height_, 1); !status) {
+        return status;
     }
     if (method == 0) {
         FloydSteinberg(grey, black);
@@ -109,7 +109,7 @@ bool CxImage::Dither(int method) {
     // Black and white have no room for the old transparent colour.
     black.transIndex_ = -1;
     Swap(black);
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

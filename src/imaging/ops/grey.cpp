@@ -43,13 +43,13 @@ color_ops::Table PaletteGrey(const CxImage& image) {
 
 }  // namespace
 
-bool CxImage::GrayScale() {
+Status CxImage::GrayScale() {
     if (!IsValid()) {
         return Fail("cannot turn an empty picture grey");
     }
     CxImage grey;
-    if (!grey.Create(width_, height_, 8)) {
-        return Fail(grey.GetLastError());
+    if (Status status = grey.Create(width_, height_, 8); !status) {
+        return status;
     }
     const color_ops::Table paletteGrey = PaletteGrey(*this);
     geometry::ForRowRanges(height_, static_cast<std::uint64_t>(width_), [&](int begin, int end) {
@@ -68,19 +68,19 @@ bool CxImage::GrayScale() {
                                       : Luminance(GetPaletteColor(static_cast<int>(transIndex_)));
     }
     Swap(grey);
-    return true;
+    return Status();
 }
 
-bool CxImage::Threshold(std::uint8_t level) {
+Status CxImage::Threshold(std::uint8_t level) {
     if (!IsValid()) {
         return Fail("cannot threshold an empty picture");
     }
     if (bpp_ == 1) {
-        return true;
+        return Status();
     }
     CxImage black;
-    if (!black.Create(width_, height_, 1)) {
-        return Fail(black.GetLastError());
+    if (Status status = black.Create(width_, height_, 1); !status) {
+        return status;
     }
     const color_ops::Table paletteGrey = PaletteGrey(*this);
     geometry::ForRowRanges(height_, static_cast<std::uint64_t>(width_), [&](int begin, int end) {
@@ -97,7 +97,7 @@ bool CxImage::Threshold(std::uint8_t level) {
     // Black and white have no room for the old transparent colour.
     black.transIndex_ = -1;
     Swap(black);
-    return true;
+    return Status();
 }
 
 float CxImage::Mean() const {

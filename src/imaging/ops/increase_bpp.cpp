@@ -9,7 +9,7 @@
 
 namespace pagemoor {
 
-bool CxImage::IncreaseBpp(int bitsPerPixel) {
+Status CxImage::IncreaseBpp(int bitsPerPixel) {
     if (!IsValid()) {
         return Fail("cannot change the depth of an empty picture");
     }
@@ -17,11 +17,11 @@ bool CxImage::IncreaseBpp(int bitsPerPixel) {
         return Fail("a picture cannot have " + std::to_string(bitsPerPixel) + " bits per pixel");
     }
     if (bitsPerPixel <= bpp_) {
-        return true;
+        return Status();
     }
     CxImage raised;
-    if (!raised.Create(width_, height_, bitsPerPixel)) {
-        return Fail(raised.GetLastError());
+    if (Status status = raised.Create(width_, height_, bitsPerPixel); !status) {
+        return status;
     }
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* source = GetBits(y);
@@ -44,7 +44,7 @@ bool CxImage::IncreaseBpp(int bitsPerPixel) {
         raised.SetPalette(palette_);
     }
     Swap(raised);
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

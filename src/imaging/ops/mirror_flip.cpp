@@ -35,7 +35,7 @@ void FlipPlane(PlaneBytes& plane, std::size_t rowBytes, int height) {
 
 }  // namespace
 
-bool CxImage::Mirror() {
+Status CxImage::Mirror() {
     if (!IsValid()) {
         return Fail("cannot mirror an empty picture");
     }
@@ -59,17 +59,17 @@ bool CxImage::Mirror() {
     }
     MirrorPlane(alpha_, width_, height_);
     MirrorPlane(selection_, width_, height_);
-    return true;
+    return Status();
 }
 
-bool CxImage::Flip() {
+Status CxImage::Flip() {
     if (!IsValid()) {
         return Fail("cannot flip an empty picture");
     }
     FlipPlane(bits_, rowBytes_, height_);
     FlipPlane(alpha_, static_cast<std::size_t>(width_), height_);
     FlipPlane(selection_, static_cast<std::size_t>(width_), height_);
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

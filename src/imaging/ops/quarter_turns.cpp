@@ -88,32 +88,35 @@ void TurnAll(const CxImage& source, CxImage& target, bool left, const PlaneBytes
 
 }  // namespace
 
-bool CxImage::QuarterTurn(bool left) {
+Status CxImage::QuarterTurn(bool left) {
     if (!IsValid()) {
         return Fail("cannot turn an empty picture");
     }
     CxImage turned;
-    if (!turned.Create(height_, width_, bpp_)) {
-        return Fail(turned.GetLastError());
+    if (Status status = turned.Create(height_, width_, bpp_); !status) {
+        return status;
     }
     if (AlphaIsValid()) {
-        turned.AlphaCreate();
+        if (Status plane = turned.AlphaCreate(); !plane) {
+            return plane;
+        }
     }
     if (SelectionIsValid()) {
-        turned.SelectionCreate();
+        if (Status plane = turned.SelectionCreate(); !plane) {
+            return plane;
+        }
     }
     TurnAll(*this, turned, left, alpha_, turned.alpha_, selection_, turned.selection_);
     turned.CopyInfo(*this);
-    turned.error_ = error_;
     Swap(turned);
-    return true;
+    return Status();
 }
 
-bool CxImage::RotateLeft() {
+Status CxImage::RotateLeft() {
     return QuarterTurn(true);
 }
 
-bool CxImage::RotateRight() {
+Status CxImage::RotateRight() {
     return QuarterTurn(false);
 }
 

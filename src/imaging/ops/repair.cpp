@@ -74,7 +74,7 @@ void Smooth(CxImage& channel, float radius, std::vector<std::uint8_t>& interior)
 
 }  // namespace
 
-bool CxImage::Repair(float radius, int iterations, int colorSpace) {
+Status CxImage::Repair(float radius, int iterations, int colorSpace) {
     if (!IsValid()) {
         return Fail("cannot repair an empty picture");
     }
@@ -88,8 +88,8 @@ bool CxImage::Repair(float radius, int iterations, int colorSpace) {
         return Fail("a repair radius must be a finite number");
     }
     std::array<CxImage, 3> channels;
-    if (!Split(colorSpace, &channels[0], &channels[1], &channels[2])) {
-        return Fail(channels[0].GetLastError());
+    if (Status split = Split(colorSpace, &channels[0], &channels[1], &channels[2]); !split) {
+        return split;
     }
     std::vector<std::uint8_t> interior;
     for (int i = 0; i < iterations; ++i) {
@@ -98,13 +98,15 @@ bool CxImage::Repair(float radius, int iterations, int colorSpace) {
         }
     }
     CxImage repaired;
-    if (!repaired.Combine(&channels[0], &channels[1], &channels[2], nullptr, colorSpace)) {
-        return Fail(repaired.GetLastError());
+    if (Status status =
+            repaired.Combine(&channels[0], &channels[1], &channels[2], nullptr, colorSpace);
+        !status) {
+        return status;
     }
     // Same size, so the alpha plane and the selection carry over as they are.
     repaired.CarryPlanesAndInfo(*this);
     Swap(repaired);
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

@@ -208,38 +208,41 @@ void NearestPlane(const PlaneBytes& source, int sourceWidth, PlaneBytes& target,
 
 }  // namespace
 
-bool CxImage::Resample(int newWidth, int newHeight, int mode) {
+Status CxImage::Resample(int newWidth, int newHeight, int mode) {
     CxImage resampled;
-    if (!ResampleTo(newWidth, newHeight, mode, resampled)) {
-        return Fail(resampled.GetLastError());
+    if (Status status = ResampleTo(newWidth, newHeight, mode, resampled); !status) {
+        return status;
     }
-    resampled.error_ = error_;
     Swap(resampled);
-    return true;
+    return Status();
 }
 
-bool CxImage::ResampleTo(int newWidth, int newHeight, int mode, CxImage& resampled) const {
+Status CxImage::ResampleTo(int newWidth, int newHeight, int mode, CxImage& resampled) const {
     resampled.Destroy();
     if (!IsValid()) {
-        return resampled.Fail("cannot resample an empty picture");
+        return Fail("cannot resample an empty picture");
     }
     if (mode != 0 && mode != 1) {
-        return resampled.Fail("unknown resampling mode " + std::to_string(mode));
+        return Fail("unknown resampling mode " + std::to_string(mode));
     }
     const int bpp = mode == 0 ? 24 : bpp_;
-    std::string reason;
-    if (!CheckImageSize(newWidth, newHeight, bpp, AlphaIsValid() || SelectionIsValid(),
-                        DecodeLimits::Default(), reason)) {
-        return resampled.Fail("cannot resample to that size: " + reason);
+    if (Status size = CheckImageSize(newWidth, newHeight, bpp, AlphaIsValid() || SelectionIsValid(),
+                                     DecodeLimits::Default());
+        !size) {
+        return Fail("cannot resample to that size: " + size.message());
     }
-    if (!resampled.Create(newWidth, newHeight, bpp)) {
-        return false;
+    if (Status created = resampled.Create(newWidth, newHeight, bpp); !created) {
+        return created;
     }
     if (AlphaIsValid()) {
-        resampled.AlphaCreate();
+        if (Status plane = resampled.AlphaCreate(); !plane) {
+            return plane;
+        }
     }
     if (SelectionIsValid()) {
-        resampled.SelectionCreate();
+        if (Status plane = resampled.SelectionCreate(); !plane) {
+            return plane;
+        }
     }
 
     if (mode == 1) {
@@ -307,8 +310,7 @@ bool CxImage::ResampleTo(int newWidth, int newHeight, int mode, CxImage& resampl
         }
         resampled.CarryInfo(*this);
     }
-    resampled.ClearError();
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

@@ -132,7 +132,7 @@ void RotatePlane(const PlaneBytes& source, int sourceWidth, int sourceHeight, Pl
 
 }  // namespace
 
-bool CxImage::Rotate(float degrees) {
+Status CxImage::Rotate(float degrees) {
     if (!IsValid()) {
         return Fail("cannot rotate an empty picture");
     }
@@ -146,11 +146,14 @@ bool CxImage::Rotate(float degrees) {
         case 1:
             return RotateLeft();
         case 2:
-            return Flip() && Mirror();
+            if (Status flipped = Flip(); !flipped) {
+                return flipped;
+            }
+            return Mirror();
         case 3:
             return RotateRight();
         default:
-            return true;
+            return Status();
         }
     }
     const double radians = turns * std::numbers::pi / 180.0;
@@ -158,14 +161,14 @@ bool CxImage::Rotate(float degrees) {
     const double s = std::abs(std::sin(radians));
     const int newWidth = BoundingSide(width_ * c, height_ * s);
     const int newHeight = BoundingSide(width_ * s, height_ * c);
-    std::string reason;
-    if (!CheckImageSize(newWidth, newHeight, bpp_, AlphaIsValid() || SelectionIsValid(),
-                        DecodeLimits::Default(), reason)) {
-        return Fail("cannot rotate: " + reason);
+    if (Status size = CheckImageSize(newWidth, newHeight, bpp_,
+                                     AlphaIsValid() || SelectionIsValid(), DecodeLimits::Default());
+        !size) {
+        return Fail("cannot rotate: " + size.message());
     }
     CxImage rotated;
-    if (!rotated.Create(newWidth, newHeight, bpp_)) {
-        return Fail(rotated.GetLastError());
+    if (Status status = rotated.Create(newWidth, newHeight, bpp_); !status) {
+        return status;
     }
     const Rotation rotation(radians, width_, height_, newWidth, newHeight);
     const int background = bpp_ <= 8 ? GetNearestIndex(RgbQuad{0, 0, 0, 0}) : 0;
@@ -184,17 +187,20 @@ bool CxImage::Rotate(float degrees) {
         break;
     }
     if (AlphaIsValid()) {
-        rotated.AlphaCreate();
+        if (Status plane = rotated.AlphaCreate(); !plane) {
+            return plane;
+        }
         RotatePlane(alpha_, width_, height_, rotated.alpha_, newWidth, newHeight, rotation);
     }
     if (SelectionIsValid()) {
-        rotated.SelectionCreate();
+        if (Status plane = rotated.SelectionCreate(); !plane) {
+            return plane;
+        }
         RotatePlane(selection_, width_, height_, rotated.selection_, newWidth, newHeight, rotation);
     }
     rotated.CopyInfo(*this);
-    rotated.error_ = error_;
     Swap(rotated);
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

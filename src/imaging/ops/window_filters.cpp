@@ -122,10 +122,10 @@ private:
 
 // Makes the true-colour result, fills its rows with fill(y, row) on the cores and swaps it in.
 template <typename FillRow>
-bool BuildResult(CxImage& image, std::uint64_t costPerRow, const FillRow& fill) {
+Status BuildResult(CxImage& image, std::uint64_t costPerRow, const FillRow& fill) {
     CxImage result;
-    if (!result.Create(image.GetWidth(), image.GetHeight(), 24)) {
-        return image.Fail(result.GetLastError());
+    if (Status status = result.Create(image.GetWidth(), image.GetHeight(), 24); !status) {
+        return status;
     }
     result.CarryPlanesAndInfo(image);
     geometry::ForRowRanges(image.GetHeight(), costPerRow, [&](int begin, int end) {
@@ -134,25 +134,25 @@ bool BuildResult(CxImage& image, std::uint64_t costPerRow, const FillRow& fill) 
         }
     });
     image.Swap(result);
-    return true;
+    return Status();
 }
 
-bool CheckSize(CxImage& image, int size, const char* what) {
+Status CheckSize(const CxImage& image, int size, const char* what) {
     if (!image.IsValid()) {
-        return image.Fail(std::string("cannot ") + what + " an empty picture");
+        return CxImage::Fail(std::string("cannot ") + what + " an empty picture");
     }
     if (size < 1 || size > kMaxWindow) {
-        return image.Fail(std::string("a window of ") + std::to_string(size) +
-                          " pixels is not between 1 and " + std::to_string(kMaxWindow));
+        return CxImage::Fail(std::string("a window of ") + std::to_string(size) +
+                             " pixels is not between 1 and " + std::to_string(kMaxWindow));
     }
-    return true;
+    return Status();
 }
 
 // Erode and dilate: each channel the extreme of its window.
 template <typename Pick>
-bool Extreme(CxImage& image, int size, const char* what, Pick pick) {
-    if (!CheckSize(image, size, what)) {
-        return false;
+Status Extreme(CxImage& image, int size, const char* what, Pick pick) {
+    if (Status checked = CheckSize(image, size, what); !checked) {
+        return checked;
     }
     const PaddedPlanes planes(image, size);
     const int width = image.GetWidth();
@@ -250,9 +250,9 @@ std::uint8_t ConvolutionResult(std::int64_t sum, int divisor, int offset) {
 
 }  // namespace
 
-bool CxImage::Median(int size) {
-    if (!CheckSize(*this, size, "filter")) {
-        return false;
+Status CxImage::Median(int size) {
+    if (Status checked = CheckSize(*this, size, "filter"); !checked) {
+        return checked;
     }
     const PaddedPlanes planes(*this, size);
     const PlaneBytes luminance = planes.Luminances();
@@ -312,9 +312,9 @@ bool CxImage::Median(int size) {
         });
 }
 
-bool CxImage::Filter(std::span<const int> kernel, int size, int divisor, int offset) {
-    if (!CheckSize(*this, size, "filter")) {
-        return false;
+Status CxImage::Filter(std::span<const int> kernel, int size, int divisor, int offset) {
+    if (Status checked = CheckSize(*this, size, "filter"); !checked) {
+        return checked;
     }
     if (kernel.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size)) {
         return Fail("a kernel of size " + std::to_string(size) + " needs " +
@@ -355,12 +355,12 @@ bool CxImage::Filter(std::span<const int> kernel, int size, int divisor, int off
                        });
 }
 
-bool CxImage::Erode(int size) {
+Status CxImage::Erode(int size) {
     return Extreme(*this, size, "erode",
                    [](std::uint8_t a, std::uint8_t b) { return std::min(a, b); });
 }
 
-bool CxImage::Dilate(int size) {
+Status CxImage::Dilate(int size) {
     return Extreme(*this, size, "dilate",
                    [](std::uint8_t a, std::uint8_t b) { return std::max(a, b); });
 }
