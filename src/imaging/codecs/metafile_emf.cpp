@@ -609,7 +609,8 @@ Status DecodeEmf(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     const WalkEnd end = reader.Play(bytes, h.header.emr.nSize);
     if (end == WalkEnd::Broken) {
         image.Destroy();
-        return Status::Failure("a record of the enhanced metafile runs past its end or has no size");
+        return Status::Failure(
+            "a record of the enhanced metafile runs past its end or has no size");
     }
     return CheckNotCutShort(end == WalkEnd::RanOut, h.header.nBytes, bytes.size(),
                             "enhanced metafile", image);
