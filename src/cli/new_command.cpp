@@ -85,9 +85,9 @@ int BuildFromFolder(const Arguments& args, CPaperInfo paper, Context& context) {
     const FolderBuild build = BuildAlbumFromFolder(
         album, choices, [&progress](int done, int total) { progress.Update(done, total); });
     progress.Finish();
-    if (!build.error.empty()) {
+    if (!build.read) {
         // A mistyped folder must not replace an album with an empty one.
-        return context.Fail(build.error + "; " + albumPath + " was not written");
+        return context.Fail(build.read.message() + "; " + albumPath + " was not written");
     }
     for (const SkippedPhoto& skipped : build.skipped) {
         context.Note("skipped a photo: " + skipped.reason);

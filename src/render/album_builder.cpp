@@ -116,11 +116,11 @@ PhotoFolder ScanPhotoFolder(const std::string& folder) {
     PhotoFolder result;
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) {
-        result.error = "cannot read folder " + folder + ": " + std::strerror(errno);
+        result.read = Status::SystemFailure("read folder", folder, errno);
         return result;
     }
     if (!S_ISDIR(info.st_mode)) {
-        result.error = folder + " is not a folder";
+        result.read = Status::Failure(folder + " is not a folder");
         return result;
     }
     std::error_code error;
@@ -151,7 +151,7 @@ PhotoFolder ScanPhotoFolder(const std::string& folder) {
         it.increment(error);
     }
     if (error) {
-        result.error = "cannot read folder " + folder + ": " + error.message();
+        result.read = Status::Failure("cannot read folder " + folder + ": " + error.message());
     }
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return NaturalFileNameLess(a.first, b.first); });
@@ -252,7 +252,7 @@ FolderBuild BuildAlbumFromFolder(CAlbum& album, const NewAlbumChoices& choices,
     PhotoFolder folder = ScanPhotoFolder(choices.folder);
     FolderBuild build;
     build.skipped = std::move(folder.skipped);
-    build.error = std::move(folder.error);
+    build.read = std::move(folder.read);
     const std::vector<std::string>& pictures = folder.pictures;
     const int total = static_cast<int>(pictures.size());
     // Probing through a cache tells why a picture does not load; one that keeps nothing serves

@@ -3,6 +3,7 @@
 // Building an album from a folder of photos: what New does once the wizard has answered.
 
 #include "base/geometry.h"
+#include "base/status.h"
 #include "document/album.h"
 #include "document/page_objects.h"
 
@@ -38,9 +39,9 @@ struct PhotoFolder {
     // Entries named like pictures that are neither such files nor folders: pipes, devices and
     // sockets, which could block a reader forever, and links that lead nowhere.
     std::vector<SkippedPhoto> skipped;
-    // Why the folder could not be read (it is missing, not a folder, not readable); empty when
-    // it was read.
-    std::string error;
+    // Whether the folder could be read; a failure says why (it is missing, not a folder, not
+    // readable), and `pictures` then holds what was found before the failure.
+    Status read;
 };
 
 // Reads the folder's entries. Folders and files whose extension names no picture type are no
@@ -77,8 +78,8 @@ struct FolderBuild {
     // The picture files left out, each with its reason: those that do not load, and the entries
     // ScanPhotoFolder skips.
     std::vector<SkippedPhoto> skipped;
-    // Why the folder could not be read; empty when it was.
-    std::string error;
+    // Whether the folder could be read; a failure says why.
+    Status read;
 };
 
 // Builds the album from the folder into `album`, which has no pages yet and takes the chosen

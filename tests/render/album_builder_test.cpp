@@ -236,7 +236,7 @@ TEST_F(FolderTest, PicturesAreTheRegularFilesWithAPictureExtensionInNaturalOrder
     ASSERT_EQ(::mkfifo(PathOf("pipe.jpg").c_str(), 0600), 0);
 
     const PhotoFolder scanned = ScanPhotoFolder(folder_.string());
-    EXPECT_EQ(scanned.error, "");
+    EXPECT_OK(scanned.read);
     EXPECT_EQ(scanned.pictures, (std::vector<std::string>{PathOf("broken.png"), PathOf("IMG_1.bmp"),
                                                           PathOf("IMG_2.jpg"), PathOf("IMG_10.png"),
                                                           PathOf("link.png")}));
@@ -254,11 +254,11 @@ TEST_F(FolderTest, PicturesAreTheRegularFilesWithAPictureExtensionInNaturalOrder
 TEST_F(FolderTest, AFolderThatCannotBeReadSaysWhy) {
     Photo("IMG_1.bmp");
     const PhotoFolder missing = ScanPhotoFolder(PathOf("missing"));
-    EXPECT_EQ(missing.error,
+    EXPECT_EQ(missing.read.message(),
               "cannot read folder " + PathOf("missing") + ": No such file or directory");
     EXPECT_TRUE(missing.pictures.empty());
     const PhotoFolder file = ScanPhotoFolder(PathOf("IMG_1.bmp"));
-    EXPECT_EQ(file.error, PathOf("IMG_1.bmp") + " is not a folder");
+    EXPECT_EQ(file.read.message(), PathOf("IMG_1.bmp") + " is not a folder");
     EXPECT_TRUE(file.pictures.empty());
 }
 
@@ -368,7 +368,7 @@ TEST_F(FolderTest, FoldersNonPicturesAndBrokenPicturesAreSkipped) {
     const FolderBuild build = BuildAlbumFromFolder(
         album, Choices(0, false), [&](int done, int total) { progress.emplace_back(done, total); });
     EXPECT_EQ(build.photos, 2);
-    EXPECT_EQ(build.error, "");
+    EXPECT_OK(build.read);
     // The files named like pictures that do not load are named, with the decoder's reason.
     ASSERT_EQ(build.skipped.size(), 2u);
     EXPECT_EQ(build.skipped[0].path, PathOf("c.jpg"));
@@ -405,7 +405,7 @@ TEST_P(NoPhotoTest, GivesOneEmptyPage) {
 
     const FolderBuild build = BuildAlbumFromFolder(album, choices);
     EXPECT_EQ(build.photos, 0);
-    EXPECT_EQ(build.error.empty(), !GetParam().missing) << build.error;
+    EXPECT_EQ(build.read.ok(), !GetParam().missing) << build.read.message();
     ASSERT_EQ(album.PageCount(), 1);
     EXPECT_EQ(album.PageAt(0)->ObjectCount(), 0);
     EXPECT_EQ(album.paper.Size, (CSize{21590, 27940}));

@@ -538,7 +538,7 @@ TEST_F(SessionFixture, FolderWithoutPhotosGivesOneCleanPage) {
     choices.folder = Scratch("no such folder").string();
     const FolderBuild build = session.NewAlbumFromFolder(choices);
     EXPECT_EQ(build.photos, 0);
-    EXPECT_FALSE(build.error.empty());
+    EXPECT_FALSE(build.read.ok());
     EXPECT_EQ(session.Album().PageCount(), 1);
     EXPECT_FALSE(session.Modified());
     EXPECT_EQ(session.CurrentPage(), 0);
