@@ -9,7 +9,9 @@
 // for comes from outside input or from the size of the work (a picture's planes, a decoder's
 // buffers, a page or sheet bitmap, an export's page); there the message says that memory ran
 // out. Anywhere else an allocation failure is not expected to be survivable and ends the
-// program. No other exception leaves a core library.
+// program. No other exception leaves a core library. The task pool is not a place of handling:
+// it carries an exception thrown by a piece of work to the caller that waits for the work, where
+// this rule applies as if the piece had run there.
 
 #include <cassert>
 #include <cstring>
