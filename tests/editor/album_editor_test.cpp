@@ -1,4 +1,5 @@
 #include "editor/album_editor_dlg.h"
+#include "editor/editor_art.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_start.h"
 #include "lang/lang.h"
@@ -10,6 +11,7 @@
 #include "uikit/skin_button.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -413,6 +415,82 @@ TEST_F(AlbumEditorTest, AnUnreadableCommandLineAlbumLeavesTheBlankAlbum) {
         EXPECT_EQ(question.icon, MessageIcon::Warning);
     }
     EXPECT_TRUE(prompter_.questions()[0].text.contains(QStringLiteral("missing.abm")));
+}
+
+// Every picture exists at 1x and, drawn again at twice the size, at 2x.
+TEST(EditorArtTest, EveryPictureHasItsTwiceSizeCopy) {
+    std::vector<QString> names;
+    for (const ToolButtonSpec& spec : ToolBar()) {
+        names.push_back(QStringLiteral("icon-%1").arg(spec.normalIcon));
+        names.push_back(QStringLiteral("icon-%1").arg(spec.hoverIcon));
+    }
+    for (const int bitmap : {kLogoBitmap, kAboutBitmap, kExitBitmap, kMaximizeBitmap,
+                             kMinimizeBitmap, kRestoreBitmap, kMenuPictureStrip}) {
+        names.push_back(QStringLiteral("bitmap-%1").arg(bitmap));
+        EXPECT_FALSE(LoadEditorBitmap(bitmap).isNull()) << bitmap;
+    }
+    ASSERT_FALSE(LoadEditorIcon(202).isNull());
+    for (const QString& name : names) {
+        const QImage once(QStringLiteral(":/editor/%1.png").arg(name));
+        const QImage twice(QStringLiteral(":/editor/%1@2x.png").arg(name));
+        ASSERT_FALSE(once.isNull()) << name.toStdString();
+        EXPECT_EQ(twice.size(), once.size() * 2) << name.toStdString();
+    }
+    // One 16 x 16 picture for each item that shows one.
+    EXPECT_EQ(LoadEditorBitmap(kMenuPictureStrip).size(),
+              QSize(16 * static_cast<int>(MenuPictureCommands().size()), 16));
+}
+
+TEST_F(AlbumEditorTest, ToolButtonsLightUpUnderTheMouse) {
+    for (const ToolButtonSpec& spec : ToolBar()) {
+        CSkinButton* button = Window().Button(spec.command);
+        const QImage normal = LoadEditorIcon(spec.normalIcon).toImage();
+        const QImage hover = LoadEditorIcon(spec.hoverIcon).toImage();
+        ASSERT_NE(normal, hover) << spec.command;
+        EXPECT_EQ(button->ShownIcon().toImage(), normal) << spec.command;
+        QEnterEvent enter(QPointF(5, 5), QPointF(15, 15), QPointF(15, 15));
+        QApplication::sendEvent(button, &enter);
+        EXPECT_EQ(button->ShownIcon().toImage(), hover) << spec.command;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+    }
+}
+
+TEST_F(AlbumEditorTest, MenuItemsCarryTheirPictures) {
+    const auto item = [&](int menuButton, int command) -> QAction* {
+        for (QAction* action : Window().Button(menuButton)->PopupMenu()->actions()) {
+            if (action->data().toInt() == command) {
+                return action;
+            }
+        }
+        return nullptr;
+    };
+    for (const MenuButtonSpec& spec : MenuBar()) {
+        for (const MenuEntry& entry : spec.items) {
+            if (entry.command == 0) {
+                continue;
+            }
+            QAction* action = item(spec.id, entry.command);
+            ASSERT_NE(action, nullptr) << entry.command;
+            EXPECT_EQ(action->text(), QString::fromUtf8(entry.text));
+            const bool pictured =
+                std::find(MenuPictureCommands().begin(), MenuPictureCommands().end(),
+                          entry.command) != MenuPictureCommands().end();
+            EXPECT_EQ(!action->icon().isNull(), pictured) << entry.command;
+        }
+    }
+    // The strip's transparent magenta does not show: the picture's corner is clear.
+    const QImage save = item(131, kCmdSave)->icon().pixmap(16, 16).toImage();
+    EXPECT_EQ(save.pixelColor(0, 0).alpha(), 0);
+}
+
+TEST_F(AlbumEditorTest, MaximizeButtonShowsTheRestoreBitmapWhileMaximized) {
+    CSkinButton* maximize = Window().Button(kCmdMaximize);
+    const QImage maximizeLook = maximize->ShownBitmap();
+    Click(kCmdMaximize);
+    EXPECT_NE(maximize->ShownBitmap(), maximizeLook);
+    Click(kCmdMaximize);
+    EXPECT_EQ(maximize->ShownBitmap(), maximizeLook);
 }
 
 }  // namespace
