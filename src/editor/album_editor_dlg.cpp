@@ -90,9 +90,7 @@ CAlbumEditorDlg::CAlbumEditorDlg(QWidget* parent)
 
     resize(kStartSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), kStartSize);
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        move(StartFrame(kStartSize, screen->availableGeometry()).topLeft());
     }
     // Key presses for the window or any of its controls pass through the window first.
     qApp->installEventFilter(this);

@@ -79,4 +79,12 @@ MainLayout LayOut(QSize client, const LayoutControls& controls) {
     return layout;
 }
 
+QRect StartFrame(QSize size, const QRect& available) {
+    QRect frame(QPoint(0, 0), size);
+    frame.moveCenter(available.center());
+    frame.moveTopLeft(
+        QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
+    return frame;
+}
+
 }  // namespace pagemoor::editor

@@ -53,4 +53,8 @@ struct MainLayout {
 
 MainLayout LayOut(QSize client, const LayoutControls& controls);
 
+// Where a window of `size` opens on a screen's free area: centred, but never with its top or left
+// edge off the area, so that the band that moves it stays within reach on a small screen.
+QRect StartFrame(QSize size, const QRect& available);
+
 }  // namespace pagemoor::editor

@@ -116,5 +116,13 @@ TEST(MainLayoutTest, WithoutTheFirstButtonOfARowTheWorkAreaStartsAtEighty) {
     EXPECT_EQ(withoutNew.toolButtons[16], QRect(15 + 16 * 36, 64, 36, 39));
 }
 
+TEST(StartFrameTest, CentresTheWindowButKeepsItsBandOnTheScreen) {
+    EXPECT_EQ(StartFrame({640, 480}, QRect(0, 0, 1280, 800)), QRect(320, 160, 640, 480));
+    // A panel on the left and at the top: centred in the space that is left.
+    EXPECT_EQ(StartFrame({640, 480}, QRect(100, 30, 1180, 770)), QRect(370, 175, 640, 480));
+    // A screen smaller than the window: its top left corner at the area's.
+    EXPECT_EQ(StartFrame({640, 480}, QRect(0, 24, 600, 400)), QRect(0, 24, 640, 480));
+}
+
 }  // namespace
 }  // namespace pagemoor::editor
