@@ -501,12 +501,9 @@ void CAlbumEditorDlg::mousePressEvent(QMouseEvent* event) {
         }
     }
     if (InBand(at) && restored_) {
-        // The window system moves the window itself where it can (Wayland allows no other way);
-        // elsewhere the window follows the cursor until the button is released.
-        if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
-            return;
-        }
-        dragging_ = true;
+        // The drag begins once the cursor has moved a little with the button held, so that a
+        // click or a double-click on the band is not taken for a move.
+        pressedInBand_ = true;
         dragStart_ = event->globalPosition().toPoint();
         windowStart_ = pos();
         return;
@@ -515,6 +512,16 @@ void CAlbumEditorDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CAlbumEditorDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (pressedInBand_ && (event->buttons() & Qt::LeftButton) &&
+        (event->globalPosition().toPoint() - dragStart_).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        pressedInBand_ = false;
+        // The window system moves the window itself where it can (Wayland allows no other way);
+        // elsewhere the window follows the cursor until the button is released.
+        if (windowHandle() == nullptr || !windowHandle()->startSystemMove()) {
+            dragging_ = true;
+        }
+    }
     if (dragging_) {
         move(windowStart_ + event->globalPosition().toPoint() - dragStart_);
         return;
@@ -537,6 +544,7 @@ void CAlbumEditorDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CAlbumEditorDlg::mouseReleaseEvent(QMouseEvent* event) {
+    pressedInBand_ = false;
     if (dragging_ && event->button() == Qt::LeftButton) {
         dragging_ = false;
         move(windowStart_ + event->globalPosition().toPoint() - dragStart_);

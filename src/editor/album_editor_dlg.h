@@ -139,6 +139,7 @@ private:
     int maximizeBitmap_ = 0;
     bool exiting_ = false;
     // Moving the window by its band where the window system cannot move it itself.
+    bool pressedInBand_ = false;
     bool dragging_ = false;
     QPoint dragStart_;    // the cursor, in screen coordinates
     QPoint windowStart_;  // the window's position when the drag began

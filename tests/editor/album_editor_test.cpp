@@ -264,6 +264,12 @@ TEST_F(AlbumEditorTest, DraggingTheBandMovesTheWindowOnlyWhileRestored) {
     const QPoint start = Window().pos();
     const QPoint grip(500, 20);
     const QPoint global = Window().mapToGlobal(grip);
+    // A click with a slight slip of the hand is a click, not a move.
+    Mouse(QEvent::MouseButtonPress, grip, Qt::LeftButton, global);
+    Mouse(QEvent::MouseMove, grip, Qt::LeftButton, global + QPoint(2, 1));
+    Mouse(QEvent::MouseButtonRelease, grip, Qt::NoButton, global + QPoint(2, 1));
+    EXPECT_EQ(Window().pos(), start);
+
     Mouse(QEvent::MouseButtonPress, grip, Qt::LeftButton, global);
     Mouse(QEvent::MouseMove, grip, Qt::LeftButton, global + QPoint(30, 12));
     Mouse(QEvent::MouseButtonRelease, grip, Qt::NoButton, global + QPoint(-25, 17));
