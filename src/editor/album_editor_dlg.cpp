@@ -164,6 +164,10 @@ void CAlbumEditorDlg::CreateMenuButtons() {
             button->AttachPopupMenu(items, &pictures) != CSkinButton::MenuAttached) {
             button->AttachPopupMenu(items);
         }
+        // On the black menus the style's separators, a shade darker than the menu, vanish: a
+        // dark green line keeps the groups apart.
+        button->PopupMenu()->setStyleSheet(QStringLiteral(
+            "QMenu::separator { height: 1px; background: rgb(0, 110, 0); margin: 3px 6px; }"));
         button->ShowFlatBorder(false);
         button->SetStateColor(CSkinButton::ForeActive, QColor(0, 178, 0));
         button->SetStateColor(CSkinButton::ForeNormal, QColor(0, 255, 0));
