@@ -7,6 +7,11 @@
 //   button at rest, muted, and once for the button hovered or pressed, bright;
 // - the program icon, an album with a photograph on its cover, 32 x 32 and 256 x 256.
 //
+// Given a second folder, it also writes the program icon there in the freedesktop icon theme's
+// layout (hicolor/<N>x<N>/apps/pagemoor.png), for the desktop's menus and file managers:
+//
+//     uikit-art-drawer resources/uikit resources/desktop/icons
+//
 // Every picture is drawn again at twice the size ("name@2x.png", which Qt picks on screens of
 // device pixel ratio 2) rather than scaled, with straight edges on whole pixels at both sizes,
 // so that both stay sharp.
@@ -118,8 +123,8 @@ struct Picture {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: uikit-art-drawer FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: uikit-art-drawer FOLDER [ICON_THEME_FOLDER]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -165,6 +170,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     files << large;
+
+    if (argc == 3) {
+        // The theme's sizes, each drawn at its size from the 32-unit design.
+        for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+            const QString theme =
+                QString::fromLocal8Bit(argv[2]) + QStringLiteral("/hicolor/%1x%1/apps").arg(size);
+            QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+            icon.fill(Qt::transparent);
+            QPainter painter(&icon);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(size / double(kProgramIcon), size / double(kProgramIcon));
+            Album(painter);
+            painter.end();
+            if (!QDir().mkpath(theme) || !icon.save(theme + QStringLiteral("/pagemoor.png"))) {
+                std::fprintf(stderr, "uikit-art-drawer: cannot write %s/pagemoor.png\n",
+                             qPrintable(theme));
+                return 1;
+            }
+        }
+    }
 
     QFile list(folder + QStringLiteral("/uikit.qrc"));
     if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

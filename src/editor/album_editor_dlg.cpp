@@ -1,0 +1,601 @@
+#include "editor/album_editor_dlg.h"
+
+#include "editor/editor_art.h"
+#include "editor/editor_commands.h"
+#include "lang/lang.h"
+#include "platform/prompter.h"
+#include "uikit/about_box.h"
+#include "uikit/dialog_prompter.h"
+#include "uikit/dialog_units.h"
+#include "uikit/kit_icons.h"
+#include "uikit/round_dialog.h"
+#include "uikit/skin_button.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
+
+#include <filesystem>
+
+namespace pagemoor::editor {
+namespace {
+
+// The window's controls are sized in the dialog units of its 8-point layout font at 96 dots per
+// inch, so that they keep their proportions whatever font the desktop uses.
+const DialogUnits kUnits(6, 13);
+
+QSize UnitSize(int width, int height) {
+    return {kUnits.X(width), kUnits.Y(height)};
+}
+
+// How close to an edge a press resizes the window instead of moving it.
+constexpr int kResizeMargin = 6;
+
+const QString kAlbumFilter = QStringLiteral("Album files (*.abm)|*.abm|All Files (*.*)|*.*||");
+
+std::optional<QSize> SizeOf(const QWidget* widget) {
+    if (widget == nullptr) {
+        return std::nullopt;
+    }
+    return widget->size();
+}
+
+void Place(QWidget* widget, const std::optional<QRect>& rect) {
+    if (widget != nullptr && rect) {
+        widget->setGeometry(*rect);
+    }
+}
+
+// A button that draws only its picture, over the window's black.
+CSkinButton* BandButton(QWidget* parent, int bitmap, QSize size) {
+    auto* button = new CSkinButton(parent);
+    button->UseGreyDisabledBitmap(false);
+    button->SetBitmapPair(LoadEditorBitmap(bitmap), BandTransparent());
+    button->ShowFlatBorder(false);
+    button->UseParentBackground();
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->resize(size);
+    return button;
+}
+
+}  // namespace
+
+CAlbumEditorDlg::CAlbumEditorDlg(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
+    , openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+    setObjectName(QStringLiteral("AlbumEditor"));
+    setWindowTitle(QStringLiteral("Pagemoor"));
+    QIcon icon(LoadKitIcon(kProgramIcon));
+    setWindowIcon(icon);
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+
+    CreateBand();
+    CreateMenuButtons();
+    CreateToolButtons();
+    CreateWorkArea();
+
+    session_.AddObserver(this);
+    FillPageList();
+
+    resize(kStartSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(StartFrame(kStartSize, screen->availableGeometry()).topLeft());
+    }
+    // Key presses for the window or any of its controls pass through the window first.
+    qApp->installEventFilter(this);
+}
+
+CAlbumEditorDlg::~CAlbumEditorDlg() {
+    qApp->removeEventFilter(this);
+    session_.RemoveObserver(this);
+}
+
+void CAlbumEditorDlg::SetPrompter(Prompter* prompter) {
+    prompter_ = prompter;
+}
+
+void CAlbumEditorDlg::SetUrlOpener(std::function<bool(const QUrl&)> open) {
+    openUrl_ = std::move(open);
+}
+
+Prompter& CAlbumEditorDlg::Ask() {
+    if (prompter_ != nullptr) {
+        return *prompter_;
+    }
+    if (ownPrompter_ == nullptr) {
+        ownPrompter_ = std::make_unique<DialogPrompter>(this);
+    }
+    return *ownPrompter_;
+}
+
+void CAlbumEditorDlg::CreateBand() {
+    about_ = BandButton(this, kAboutBitmap, UnitSize(23, 18));
+    about_->SetTipText(QStringLiteral("About"), true);
+    connect(about_, &QAbstractButton::clicked, this, [this] { RunCommand(kCmdAbout); });
+
+    logo_ = new QLabel(this);
+    const QImage logo = LoadEditorBitmap(kLogoBitmap);
+    logo_->setPixmap(QPixmap::fromImage(logo));
+    logo_->resize(logo.isNull() ? UnitSize(205, 20) : logo.deviceIndependentSize().toSize());
+    // The logo is part of the band: a press on it moves the window like the band around it.
+    logo_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    minimize_ = BandButton(this, kMinimizeBitmap, UnitSize(16, 11));
+    connect(minimize_, &QAbstractButton::clicked, this, [this] { RunCommand(kCmdMinimize); });
+    maximize_ = BandButton(this, kMaximizeBitmap, UnitSize(16, 11));
+    maximizeBitmap_ = kMaximizeBitmap;
+    connect(maximize_, &QAbstractButton::clicked, this, [this] { RunCommand(kCmdMaximize); });
+    exit_ = BandButton(this, kExitBitmap, UnitSize(16, 11));
+    connect(exit_, &QAbstractButton::clicked, this, [this] { RunCommand(kCmdExit); });
+}
+
+void CAlbumEditorDlg::CreateMenuButtons() {
+    MenuPictures pictures;
+    pictures.strip = LoadEditorBitmap(kMenuPictureStrip);
+    pictures.transparent = MenuPictureTransparent();
+    pictures.size = QSize(16, 16);
+    pictures.commands.assign(MenuPictureCommands().begin(), MenuPictureCommands().end());
+    // The strip is cut in device pixels: on a screen of ratio 2 the 2x strip's pictures are 32 x
+    // 32, which the menus' icons then show at 16 x 16 without scaling.
+    pictures.size = QSize(16, 16) * pictures.strip.devicePixelRatio();
+    pictures.strip.setDevicePixelRatio(1.0);
+
+    std::size_t k = 0;
+    for (const MenuButtonSpec& spec : MenuBar()) {
+        auto* button = new CSkinButton(this);
+        button->setObjectName(QStringLiteral("menu%1").arg(spec.id));
+        button->setText(QString::fromUtf8(spec.caption));
+        std::vector<MenuItem> items;
+        for (const MenuEntry& entry : spec.items) {
+            items.push_back({entry.command, QString::fromUtf8(entry.text)});
+        }
+        if (pictures.strip.isNull() ||
+            button->AttachPopupMenu(items, &pictures) != CSkinButton::MenuAttached) {
+            button->AttachPopupMenu(items);
+        }
+        // On the black menus the style's separators, a shade darker than the menu, vanish: a
+        // dark green line keeps the groups apart.
+        button->PopupMenu()->setStyleSheet(QStringLiteral(
+            "QMenu::separator { height: 1px; background: rgb(0, 110, 0); margin: 3px 6px; }"));
+        button->ShowFlatBorder(false);
+        button->SetStateColor(CSkinButton::ForeActive, QColor(0, 178, 0));
+        button->SetStateColor(CSkinButton::ForeNormal, QColor(0, 255, 0));
+        button->UseParentBackground();
+        button->UseFlatStyle(true);
+        button->setAutoDefault(false);
+        button->resize(UnitSize(37, 14));
+        connect(button, &CSkinButton::MenuCommand, this, &CAlbumEditorDlg::RunCommand);
+        menuButtons_[k++] = button;
+    }
+}
+
+void CAlbumEditorDlg::CreateToolButtons() {
+    std::size_t k = 0;
+    for (const ToolButtonSpec& spec : ToolBar()) {
+        auto* button = new CSkinButton(this);
+        button->setObjectName(QStringLiteral("tool%1").arg(spec.command));
+        button->SetIconPair(LoadEditorIcon(spec.hoverIcon), LoadEditorIcon(spec.normalIcon));
+        button->ShowFlatBorder(false);
+        button->UseParentBackground();
+        button->SetTipText(QString::fromUtf8(spec.tip), true);
+        button->setAutoDefault(false);
+        button->resize(UnitSize(24, 24));
+        const int command = spec.command;
+        connect(button, &QAbstractButton::clicked, this, [this, command] { RunCommand(command); });
+        toolButtons_[k++] = button;
+    }
+}
+
+void CAlbumEditorDlg::CreateWorkArea() {
+    pageList_ = new QListWidget(this);
+    pageList_->setObjectName(QStringLiteral("List1"));
+    pageList_->setViewMode(QListView::IconMode);
+    pageList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    pageList_->setResizeMode(QListView::Adjust);
+    pageList_->setMovement(QListView::Static);
+    pageList_->setIconSize(QSize(50, 50));
+    connect(pageList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!fillingPageList_ && row >= 0) {
+            session_.SetCurrentPage(row);
+        }
+    });
+
+    // The canvas's place: the page is drawn there by the canvas once it exists.
+    canvas_ = new QWidget(this);
+    canvas_->setObjectName(QStringLiteral("Canvas"));
+    canvas_->hide();
+    horizontalScroll_ = new QScrollBar(Qt::Horizontal, this);
+    verticalScroll_ = new QScrollBar(Qt::Vertical, this);
+    for (QScrollBar* bar : {horizontalScroll_, verticalScroll_}) {
+        bar->setRange(0, 0);
+    }
+}
+
+CSkinButton* CAlbumEditorDlg::Button(int id) const {
+    for (CSkinButton* button : {about_, minimize_, maximize_, exit_}) {
+        if (button != nullptr) {
+            const int own = button == about_      ? kCmdAbout
+                            : button == minimize_ ? kCmdMinimize
+                            : button == maximize_ ? kCmdMaximize
+                                                  : kCmdExit;
+            if (own == id) {
+                return button;
+            }
+        }
+    }
+    std::size_t k = 0;
+    for (const MenuButtonSpec& spec : MenuBar()) {
+        if (spec.id == id) {
+            return menuButtons_[k];
+        }
+        ++k;
+    }
+    k = 0;
+    for (const ToolButtonSpec& spec : ToolBar()) {
+        if (spec.command == id) {
+            return toolButtons_[k];
+        }
+        ++k;
+    }
+    return nullptr;
+}
+
+void CAlbumEditorDlg::LayOutControls() {
+    LayoutControls controls;
+    controls.about = SizeOf(about_);
+    controls.logo = SizeOf(logo_);
+    controls.minimize = SizeOf(minimize_);
+    controls.maximize = SizeOf(maximize_);
+    controls.exit = SizeOf(exit_);
+    for (std::size_t k = 0; k < menuButtons_.size(); ++k) {
+        controls.menuButtons[k] = SizeOf(menuButtons_[k]);
+    }
+    for (std::size_t k = 0; k < toolButtons_.size(); ++k) {
+        controls.toolButtons[k] = SizeOf(toolButtons_[k]);
+    }
+    const MainLayout layout = LayOut(size(), controls);
+    Place(about_, layout.about);
+    Place(logo_, layout.logo);
+    Place(minimize_, layout.minimize);
+    Place(maximize_, layout.maximize);
+    Place(exit_, layout.exit);
+    for (std::size_t k = 0; k < menuButtons_.size(); ++k) {
+        Place(menuButtons_[k], layout.menuButtons[k]);
+    }
+    for (std::size_t k = 0; k < toolButtons_.size(); ++k) {
+        Place(toolButtons_[k], layout.toolButtons[k]);
+    }
+    pageList_->setGeometry(layout.pageList);
+    verticalScroll_->setGeometry(layout.verticalScroll);
+    horizontalScroll_->setGeometry(layout.horizontalScroll);
+    canvas_->setGeometry(layout.canvas);
+    canvasRect_ = layout.canvas;
+    update();
+}
+
+void CAlbumEditorDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    setMask(CRoundDialog::RoundedRegion(size(), 80));
+    LayOutControls();
+}
+
+bool CAlbumEditorDlg::OpenAtStart(const QString& path) {
+    const Status opened = session_.Open(std::filesystem::path(path.toStdString()));
+    if (opened.ok()) {
+        return true;
+    }
+    Ask().Message(QString::fromStdString(opened.message()), QStringLiteral("Pagemoor"),
+                  MessageButtons::Ok, MessageIcon::Warning);
+    return false;
+}
+
+void CAlbumEditorDlg::RunCommand(int command) {
+    emit CommandRun(command);
+    switch (command) {
+    case kCmdAbout:
+        About();
+        break;
+    case kCmdMinimize:
+        showMinimized();
+        break;
+    case kCmdMaximize:
+        ToggleMaximize();
+        break;
+    case kCmdExit:
+        Exit();
+        break;
+    case kCmdSave:
+        SaveAlbum();
+        break;
+    case kCmdSaveAs:
+        SaveAlbumAs();
+        break;
+    case kCmdWebSite:
+        OpenWebSite();
+        break;
+    default:
+        // Commands whose work arrives with the canvas, the page list, the file commands, the
+        // dialogs and the exports.
+        break;
+    }
+}
+
+bool CAlbumEditorDlg::QuerySave() {
+    while (session_.Modified()) {
+        switch (Ask().Message(QStringLiteral("Do you want to save file?"),
+                              QStringLiteral("Pagemoor"), MessageButtons::YesNoCancel,
+                              MessageIcon::Question)) {
+        case Answer::Yes:
+            // A save that did not happen (cancelled, or the file could not be written) asks
+            // again, so the album is never dropped unsaved without the user saying No.
+            if (SaveAlbum()) {
+                return true;
+            }
+            break;
+        case Answer::No:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CAlbumEditorDlg::SaveAlbum() {
+    if (session_.AlbumPath().empty()) {
+        return SaveAlbumAs();
+    }
+    const Status saved = session_.Save();
+    if (!saved.ok()) {
+        Ask().Message(QString::fromStdString(saved.message()), QStringLiteral("Pagemoor"),
+                      MessageButtons::Ok, MessageIcon::Error);
+    }
+    return saved.ok();
+}
+
+bool CAlbumEditorDlg::SaveAlbumAs() {
+    FileQuestion question;
+    question.filter = FileFilter::Parse(kAlbumFilter);
+    question.defaultExtension = QStringLiteral("abm");
+    question.initialPath = QString::fromStdString(session_.AlbumPath());
+    const std::optional<QString> path = Ask().SaveFile(question);
+    if (!path) {
+        return false;
+    }
+    const Status saved = session_.SaveAs(std::filesystem::path(path->toStdString()));
+    if (!saved.ok()) {
+        Ask().Message(QString::fromStdString(saved.message()), QStringLiteral("Pagemoor"),
+                      MessageButtons::Ok, MessageIcon::Error);
+    }
+    return saved.ok();
+}
+
+void CAlbumEditorDlg::Exit() {
+    if (!QuerySave()) {
+        return;
+    }
+    exiting_ = true;
+    accept();
+}
+
+void CAlbumEditorDlg::reject() {
+    // Escape must not close the editor: the window closes only through Exit.
+}
+
+void CAlbumEditorDlg::closeEvent(QCloseEvent* event) {
+    if (exiting_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // The desktop asked the window to close (the task bar, a key of the window manager, the end
+    // of the session): that is Exit, with its question about a changed album.
+    event->ignore();
+    RunCommand(kCmdExit);
+}
+
+void CAlbumEditorDlg::ToggleMaximize() {
+    if (restored_) {
+        showMaximized();
+        SetMaximizeBitmap(kRestoreBitmap);
+        restored_ = false;
+    } else {
+        showNormal();
+        SetMaximizeBitmap(kMaximizeBitmap);
+        restored_ = true;
+    }
+}
+
+void CAlbumEditorDlg::SetMaximizeBitmap(int bitmap) {
+    maximizeBitmap_ = bitmap;
+    maximize_->SetBitmapPair(LoadEditorBitmap(bitmap), BandTransparent());
+}
+
+void CAlbumEditorDlg::About() {
+    CAboutDlg about(this);
+    about.SetHideCancel(true);
+    about.exec();
+}
+
+void CAlbumEditorDlg::OpenWebSite() {
+    const QString address = LoadLangString(308).trimmed();
+    if (address.isEmpty()) {
+        return;
+    }
+    // The address comes from a language file: only a web address is handed to the desktop,
+    // never a local file or a program.
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+        return;
+    }
+    openUrl_(url);
+}
+
+bool CAlbumEditorDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // A key goes first to the control with the focus and then, while none takes it, to the
+        // controls around it: the window acts on its first delivery only.
+        QWidget* focused = focusWidget() != nullptr ? focusWidget() : this;
+        if (watched == focused) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (const int command = CommandForKey(key->key(), key->modifiers())) {
+                RunCommand(command);
+            }
+        }
+    }
+    // The key still goes on to the control with the focus.
+    return QDialog::eventFilter(watched, event);
+}
+
+void CAlbumEditorDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        // Neither closes the window.
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+bool CAlbumEditorDlg::InBand(const QPoint& at) const {
+    return at.y() >= 0 && at.y() < kBandHeight && at.x() >= 0 && at.x() < width();
+}
+
+Qt::Edges CAlbumEditorDlg::ResizeEdges(const QPoint& at) const {
+    Qt::Edges edges;
+    if (!restored_) {
+        return edges;
+    }
+    if (at.x() < kResizeMargin) {
+        edges |= Qt::LeftEdge;
+    } else if (at.x() >= width() - kResizeMargin) {
+        edges |= Qt::RightEdge;
+    }
+    if (at.y() < kResizeMargin) {
+        edges |= Qt::TopEdge;
+    } else if (at.y() >= height() - kResizeMargin) {
+        edges |= Qt::BottomEdge;
+    }
+    return edges;
+}
+
+void CAlbumEditorDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    if (const Qt::Edges edges = ResizeEdges(at); edges != Qt::Edges()) {
+        if (windowHandle() != nullptr && windowHandle()->startSystemResize(edges)) {
+            return;
+        }
+    }
+    if (InBand(at) && restored_) {
+        // The drag begins once the cursor has moved a little with the button held, so that a
+        // click or a double-click on the band is not taken for a move.
+        pressedInBand_ = true;
+        dragStart_ = event->globalPosition().toPoint();
+        windowStart_ = pos();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CAlbumEditorDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (pressedInBand_ && (event->buttons() & Qt::LeftButton) &&
+        (event->globalPosition().toPoint() - dragStart_).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        pressedInBand_ = false;
+        // The window system moves the window itself where it can (Wayland allows no other way);
+        // elsewhere the window follows the cursor until the button is released.
+        if (windowHandle() == nullptr || !windowHandle()->startSystemMove()) {
+            dragging_ = true;
+        }
+    }
+    if (dragging_) {
+        move(windowStart_ + event->globalPosition().toPoint() - dragStart_);
+        return;
+    }
+    const Qt::Edges edges = ResizeEdges(event->position().toPoint());
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical) {
+        const bool falling =
+            edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+        setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+    } else if (horizontal) {
+        setCursor(Qt::SizeHorCursor);
+    } else if (vertical) {
+        setCursor(Qt::SizeVerCursor);
+    } else {
+        unsetCursor();
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void CAlbumEditorDlg::mouseReleaseEvent(QMouseEvent* event) {
+    pressedInBand_ = false;
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        move(windowStart_ + event->globalPosition().toPoint() - dragStart_);
+        return;
+    }
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CAlbumEditorDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && InBand(event->position().toPoint())) {
+        RunCommand(kCmdMaximize);
+        return;
+    }
+    QDialog::mouseDoubleClickEvent(event);
+}
+
+void CAlbumEditorDlg::FillPageList() {
+    fillingPageList_ = true;
+    pageList_->clear();
+    const int pages = session_.Album().PageCount();
+    for (int page = 0; page < pages; ++page) {
+        pageList_->addItem(QStringLiteral("Page %1").arg(page + 1));
+    }
+    pageList_->setCurrentRow(session_.CurrentPage());
+    fillingPageList_ = false;
+}
+
+void CAlbumEditorDlg::AlbumReplaced() {
+    FillPageList();
+}
+
+void CAlbumEditorDlg::PageAdded(int) {
+    FillPageList();
+}
+
+void CAlbumEditorDlg::PageRemoved(int) {
+    FillPageList();
+}
+
+void CAlbumEditorDlg::PageMoved(int, int) {
+    FillPageList();
+}
+
+void CAlbumEditorDlg::CurrentPageChanged(int index) {
+    fillingPageList_ = true;
+    pageList_->setCurrentRow(index);
+    fillingPageList_ = false;
+}
+
+}  // namespace pagemoor::editor

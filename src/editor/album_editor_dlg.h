@@ -1,0 +1,149 @@
+#pragma once
+
+// The editor's main window: a black, caption-less, resizable window with rounded corners. Its
+// top 40 pixels are the band (About, the logo, minimize, maximize/restore and Exit), which also
+// moves the window; below it are the seven menu buttons, the seventeen tool buttons and the work
+// area: the page list on the left, the canvas with its two scroll bars on the right.
+//
+// The window owns the editing session for the whole run. Every button, menu item and shortcut
+// sends a command number to RunCommand. The window closes only through Exit, after asking
+// whether to save a changed album; Escape and Enter never close it.
+
+#include "editor/main_layout.h"
+#include "session/editing_session.h"
+
+#include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QUrl>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QScrollBar;
+
+namespace pagemoor {
+class CSkinButton;
+class Prompter;
+}  // namespace pagemoor
+
+namespace pagemoor::editor {
+
+class CAlbumEditorDlg : public QDialog, private session::SessionObserver {
+    Q_OBJECT
+
+public:
+    // The window's size when it opens and whenever it is restored from maximized.
+    static constexpr QSize kStartSize{640, 480};
+
+    explicit CAlbumEditorDlg(QWidget* parent = nullptr);
+    ~CAlbumEditorDlg() override;
+
+    // Questions go to `prompter` instead of Qt dialogs (tests); the window does not own it.
+    void SetPrompter(Prompter* prompter);
+    // Addresses go to `open` instead of the desktop's browser (tests).
+    void SetUrlOpener(std::function<bool(const QUrl&)> open);
+
+    // Opens the album named on the command line. When it cannot be read, says why and keeps the
+    // blank album. True when it was opened.
+    bool OpenAtStart(const QString& path);
+
+    // Runs a command, as a button, a menu item or a key does.
+    void RunCommand(int command);
+
+    // Asks whether to save a changed album: true when the album may be dropped (it was not
+    // changed, it was saved, or the user chose not to save), false when the user cancelled.
+    bool QuerySave();
+    // Save: to the album's file, or to one the user chooses. True when the file was written.
+    bool SaveAlbum();
+    bool SaveAlbumAs();
+
+    session::EditingSession& Session() { return session_; }
+    // The button with a control number (About 109, the caption buttons 110 to 112, the menu
+    // buttons, the tool buttons by their command), or null.
+    CSkinButton* Button(int id) const;
+    QLabel* Logo() const { return logo_; }
+    QListWidget* PageList() const { return pageList_; }
+    QScrollBar* HorizontalScroll() const { return horizontalScroll_; }
+    QScrollBar* VerticalScroll() const { return verticalScroll_; }
+    // Where the page is shown, in client coordinates.
+    QRect CanvasRect() const { return canvasRect_; }
+    // True while the window is in its normal, not maximized, state.
+    bool IsRestored() const { return restored_; }
+    // The bitmap on the maximize/restore button: 107 (maximize) or 113 (restore).
+    int MaximizeButtonBitmap() const { return maximizeBitmap_; }
+
+signals:
+    // Every command the window runs, from whichever source.
+    void CommandRun(int command);
+
+public slots:
+    // Escape and the window's close button ask for this; the window stays open (see closeEvent).
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void CreateBand();
+    void CreateMenuButtons();
+    void CreateToolButtons();
+    void CreateWorkArea();
+    void LayOutControls();
+    void ToggleMaximize();
+    void SetMaximizeBitmap(int bitmap);
+    void About();
+    void OpenWebSite();
+    void Exit();
+    bool InBand(const QPoint& at) const;
+    Qt::Edges ResizeEdges(const QPoint& at) const;
+    Prompter& Ask();
+
+    // The page list follows the album.
+    void AlbumReplaced() override;
+    void PageAdded(int index) override;
+    void PageRemoved(int index) override;
+    void PageMoved(int from, int to) override;
+    void CurrentPageChanged(int index) override;
+    void FillPageList();
+
+    session::EditingSession session_;
+    std::unique_ptr<Prompter> ownPrompter_;
+    Prompter* prompter_ = nullptr;
+    std::function<bool(const QUrl&)> openUrl_;
+
+    CSkinButton* about_ = nullptr;
+    QLabel* logo_ = nullptr;
+    CSkinButton* minimize_ = nullptr;
+    CSkinButton* maximize_ = nullptr;
+    CSkinButton* exit_ = nullptr;
+    std::array<CSkinButton*, kMenuButtons> menuButtons_{};
+    std::array<CSkinButton*, kToolButtons> toolButtons_{};
+    QListWidget* pageList_ = nullptr;
+    QWidget* canvas_ = nullptr;
+    QScrollBar* horizontalScroll_ = nullptr;
+    QScrollBar* verticalScroll_ = nullptr;
+    QRect canvasRect_{0, 0, 100, 100};
+
+    bool restored_ = true;
+    int maximizeBitmap_ = 0;
+    bool exiting_ = false;
+    // Moving the window by its band where the window system cannot move it itself.
+    bool pressedInBand_ = false;
+    bool dragging_ = false;
+    QPoint dragStart_;    // the cursor, in screen coordinates
+    QPoint windowStart_;  // the window's position when the drag began
+    bool fillingPageList_ = false;
+};
+
+}  // namespace pagemoor::editor

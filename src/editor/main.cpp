@@ -1,0 +1,70 @@
+// pagemoor: the album editor. Opens its window with a blank album, or with the album named on
+// the command line, and ends when the window is left through Exit.
+
+#include "editor/album_editor_dlg.h"
+#include "editor/editor_start.h"
+#include "lang/lang.h"
+#include "platform/process_memory.h"
+#include "uikit/kit_icons.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using pagemoor::editor::CommandLine;
+    const CommandLine line =
+        pagemoor::editor::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        std::fputs(pagemoor::editor::UsageText().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::fputs(pagemoor::editor::VersionText().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "pagemoor: %s\nTry pagemoor --help.\n", line.error.c_str());
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    if (!pagemoor::editor::HasDisplay(Environment)) {
+        std::fputs(pagemoor::editor::NoDisplayText().c_str(), stderr);
+        return 1;
+    }
+
+    pagemoor::ReturnLargeBlocksToTheSystem();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pagemoor"));
+    QApplication::setDesktopFileName(QStringLiteral("pagemoor"));
+    QIcon icon(pagemoor::LoadKitIcon(pagemoor::kProgramIcon));
+    icon.addFile(QStringLiteral(":/uikit/pagemoor-256.png"));
+    QApplication::setWindowIcon(icon);
+    pagemoor::editor::ApplyEditorLook(app);
+    pagemoor::SetLanguage(pagemoor::editor::EditorLanguageFor(QLocale::system()));
+
+    pagemoor::editor::CAlbumEditorDlg window;
+    window.show();
+    if (!line.album.empty()) {
+        // Opened once the window is up, so that a message about it stands over the window.
+        const QString album = QFile::decodeName(line.album.c_str());
+        QTimer::singleShot(0, &window, [&window, album] { window.OpenAtStart(album); });
+    }
+    window.exec();
+    return 0;
+}
