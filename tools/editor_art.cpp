@@ -9,7 +9,9 @@
 //   transparency;
 // - the band's bitmaps on pure green, which stands for transparency there: About (105), Exit
 //   (106), maximize (107), minimize (108) and restore (113);
-// - the logo (bitmap 100).
+// - the logo (bitmap 100);
+// - the page list's placeholder (bitmap 144), which an item shows until its page's miniature is
+//   drawn: a blank page on white, its corner turned down.
 //
 // Text is set in Liberation Sans and Liberation Serif (fonts-liberation2).
 //
@@ -607,6 +609,24 @@ void MaximizeBitmap(QPainter& p) {
     p.drawLine(QPointF(6, 4.5), QPointF(14, 4.5));
 }
 
+// On a 50 x 50 grid.
+void PlaceholderBitmap(QPainter& p) {
+    p.setPen(Pen(kGrey, 1.5));
+    p.setBrush(Qt::white);
+    QPolygonF page;
+    page << QPointF(13, 6) << QPointF(30, 6) << QPointF(38, 14) << QPointF(38, 44)
+         << QPointF(13, 44) << QPointF(13, 6);
+    p.drawPolygon(page);
+    QPolygonF corner;
+    corner << QPointF(30, 6) << QPointF(30, 14) << QPointF(38, 14);
+    p.drawPolyline(corner);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGrey);
+    for (const double x : {19.5, 25.5, 31.5}) {
+        p.drawEllipse(QPointF(x, 29), 1.6, 1.6);
+    }
+}
+
 void RestoreBitmap(QPainter& p) {
     CaptionFace(p, QColor(30, 90, 40));
     p.setPen(Pen(Qt::white, 1.2));
@@ -779,6 +799,14 @@ int main(int argc, char** argv) {
         opaque.fill(Qt::black);
         QPainter painter(&opaque);
         painter.drawImage(0, 0, logo);
+        return opaque;
+    });
+    ok = ok && writer.WriteBoth(QStringLiteral("bitmap-144"), [&](int scale) {
+        const QImage drawn = Draw({50, 50}, scale, 50, PlaceholderBitmap);
+        QImage opaque(drawn.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, drawn);
         return opaque;
     });
     ok = ok && writer.WriteList();

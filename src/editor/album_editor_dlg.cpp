@@ -2,6 +2,8 @@
 
 #include "editor/editor_art.h"
 #include "editor/editor_commands.h"
+#include "editor/page_canvas.h"
+#include "editor/page_list.h"
 #include "lang/lang.h"
 #include "platform/prompter.h"
 #include "uikit/about_box.h"
@@ -85,9 +87,6 @@ CAlbumEditorDlg::CAlbumEditorDlg(QWidget* parent)
     CreateToolButtons();
     CreateWorkArea();
 
-    session_.AddObserver(this);
-    FillPageList();
-
     resize(kStartSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(StartFrame(kStartSize, screen->availableGeometry()).topLeft());
@@ -98,7 +97,6 @@ CAlbumEditorDlg::CAlbumEditorDlg(QWidget* parent)
 
 CAlbumEditorDlg::~CAlbumEditorDlg() {
     qApp->removeEventFilter(this);
-    session_.RemoveObserver(this);
 }
 
 void CAlbumEditorDlg::SetPrompter(Prompter* prompter) {
@@ -198,28 +196,23 @@ void CAlbumEditorDlg::CreateToolButtons() {
 }
 
 void CAlbumEditorDlg::CreateWorkArea() {
-    pageList_ = new QListWidget(this);
-    pageList_->setObjectName(QStringLiteral("List1"));
-    pageList_->setViewMode(QListView::IconMode);
-    pageList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    pageList_->setResizeMode(QListView::Adjust);
-    pageList_->setMovement(QListView::Static);
-    pageList_->setIconSize(QSize(50, 50));
-    connect(pageList_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!fillingPageList_ && row >= 0) {
-            session_.SetCurrentPage(row);
-        }
-    });
-
-    // The canvas's place: the page is drawn there by the canvas once it exists.
-    canvas_ = new QWidget(this);
-    canvas_->setObjectName(QStringLiteral("Canvas"));
-    canvas_->hide();
+    pageList_ = new editor::PageList(session_, this);
     horizontalScroll_ = new QScrollBar(Qt::Horizontal, this);
     verticalScroll_ = new QScrollBar(Qt::Vertical, this);
-    for (QScrollBar* bar : {horizontalScroll_, verticalScroll_}) {
-        bar->setRange(0, 0);
-    }
+    canvas_ = new PageCanvas(session_, horizontalScroll_, verticalScroll_, this);
+    connect(canvas_, &PageCanvas::DoubleClicked, this, &CAlbumEditorDlg::OpenProperties);
+    canvas_->SetUndrawnReporter([this](const std::vector<UndrawnPictures::Entry>& entries) {
+        QStringList lines;
+        for (const UndrawnPictures::Entry& entry : entries) {
+            lines << QString::fromStdString(entry.reason);
+        }
+        Ask().Message(lines.join('\n'), QStringLiteral("Pagemoor"), MessageButtons::Ok,
+                      MessageIcon::Warning);
+    });
+}
+
+QListWidget* CAlbumEditorDlg::PageList() const {
+    return pageList_;
 }
 
 CSkinButton* CAlbumEditorDlg::Button(int id) const {
@@ -323,6 +316,49 @@ void CAlbumEditorDlg::RunCommand(int command) {
         break;
     case kCmdWebSite:
         OpenWebSite();
+        break;
+    case kCmdOriginalSize:
+        canvas_->OriginalSize();
+        break;
+    case kCmdZoomIn:
+        canvas_->ZoomIn();
+        break;
+    case kCmdZoomOut:
+        canvas_->ZoomOut();
+        break;
+    case kCmdFitWidth:
+        canvas_->FitTo(Fit::Width);
+        break;
+    case kCmdFitHeight:
+        canvas_->FitTo(Fit::Height);
+        break;
+    case kCmdFitWindow:
+        canvas_->FitTo(Fit::Window);
+        break;
+    case kCmdNewPage:
+        session_.NewPage();
+        break;
+    case kCmdInsertPage:
+        session_.InsertPage();
+        break;
+    case kCmdInsertCatalog: {
+        const QCursor wait(Qt::WaitCursor);
+        QApplication::setOverrideCursor(wait);
+        session_.InsertCatalog();
+        QApplication::restoreOverrideCursor();
+        break;
+    }
+    case kCmdDeletePage:
+        session_.DeletePage();
+        break;
+    case kCmdMovePageUp:
+        session_.MovePageUp();
+        break;
+    case kCmdMovePageDown:
+        session_.MovePageDown();
+        break;
+    case kCmdToolDelete:
+        DeleteFromToolBar();
         break;
     default:
         // Commands whose work arrives with the canvas, the page list, the file commands, the
@@ -562,40 +598,22 @@ void CAlbumEditorDlg::mouseDoubleClickEvent(QMouseEvent* event) {
         RunCommand(kCmdMaximize);
         return;
     }
+    if (event->button() == Qt::LeftButton) {
+        OpenProperties();
+        return;
+    }
     QDialog::mouseDoubleClickEvent(event);
 }
 
-void CAlbumEditorDlg::FillPageList() {
-    fillingPageList_ = true;
-    pageList_->clear();
-    const int pages = session_.Album().PageCount();
-    for (int page = 0; page < pages; ++page) {
-        pageList_->addItem(QStringLiteral("Page %1").arg(page + 1));
+void CAlbumEditorDlg::OpenProperties() {
+    RunCommand(session_.Selection() != nullptr ? kCmdObjectProperties : kCmdPageProperties);
+}
+
+void CAlbumEditorDlg::DeleteFromToolBar() {
+    // With an object selected the button deletes the object, which the object commands do.
+    if (session_.Selection() == nullptr) {
+        session_.DeletePage();
     }
-    pageList_->setCurrentRow(session_.CurrentPage());
-    fillingPageList_ = false;
-}
-
-void CAlbumEditorDlg::AlbumReplaced() {
-    FillPageList();
-}
-
-void CAlbumEditorDlg::PageAdded(int) {
-    FillPageList();
-}
-
-void CAlbumEditorDlg::PageRemoved(int) {
-    FillPageList();
-}
-
-void CAlbumEditorDlg::PageMoved(int, int) {
-    FillPageList();
-}
-
-void CAlbumEditorDlg::CurrentPageChanged(int index) {
-    fillingPageList_ = true;
-    pageList_->setCurrentRow(index);
-    fillingPageList_ = false;
 }
 
 }  // namespace pagemoor::editor

@@ -32,7 +32,10 @@ class Prompter;
 
 namespace pagemoor::editor {
 
-class CAlbumEditorDlg : public QDialog, private session::SessionObserver {
+class PageCanvas;
+class PageList;
+
+class CAlbumEditorDlg : public QDialog {
     Q_OBJECT
 
 public:
@@ -66,7 +69,10 @@ public:
     // buttons, the tool buttons by their command), or null.
     CSkinButton* Button(int id) const;
     QLabel* Logo() const { return logo_; }
-    QListWidget* PageList() const { return pageList_; }
+    QListWidget* PageList() const;
+    // The page list with its miniatures, and the canvas.
+    editor::PageList* Pages() const { return pageList_; }
+    PageCanvas* Canvas() const { return canvas_; }
     QScrollBar* HorizontalScroll() const { return horizontalScroll_; }
     QScrollBar* VerticalScroll() const { return verticalScroll_; }
     // Where the page is shown, in client coordinates.
@@ -108,14 +114,11 @@ private:
     bool InBand(const QPoint& at) const;
     Qt::Edges ResizeEdges(const QPoint& at) const;
     Prompter& Ask();
-
-    // The page list follows the album.
-    void AlbumReplaced() override;
-    void PageAdded(int index) override;
-    void PageRemoved(int index) override;
-    void PageMoved(int from, int to) override;
-    void CurrentPageChanged(int index) override;
-    void FillPageList();
+    // The tool bar's Delete: the selected object, or the current page when none is selected.
+    void DeleteFromToolBar();
+    // A double-click on the canvas or the window below the band: the properties of the selected
+    // object, or of the page.
+    void OpenProperties();
 
     session::EditingSession session_;
     std::unique_ptr<Prompter> ownPrompter_;
@@ -129,8 +132,8 @@ private:
     CSkinButton* exit_ = nullptr;
     std::array<CSkinButton*, kMenuButtons> menuButtons_{};
     std::array<CSkinButton*, kToolButtons> toolButtons_{};
-    QListWidget* pageList_ = nullptr;
-    QWidget* canvas_ = nullptr;
+    editor::PageList* pageList_ = nullptr;
+    PageCanvas* canvas_ = nullptr;
     QScrollBar* horizontalScroll_ = nullptr;
     QScrollBar* verticalScroll_ = nullptr;
     QRect canvasRect_{0, 0, 100, 100};
@@ -143,7 +146,6 @@ private:
     bool dragging_ = false;
     QPoint dragStart_;    // the cursor, in screen coordinates
     QPoint windowStart_;  // the window's position when the drag began
-    bool fillingPageList_ = false;
 };
 
 }  // namespace pagemoor::editor

@@ -17,6 +17,7 @@ enum EditorBitmap {
     kMaximizeBitmap = 107,
     kMinimizeBitmap = 108,
     kRestoreBitmap = 113,
+    kMiniaturePlaceholder = 144,  // the page list's item before its miniature is drawn
     kMenuPictureStrip = 196,
 };
 

@@ -322,8 +322,7 @@ void PageRenderer::DrawTextObject(const CTextObject& text, DeviceContext& contex
     }
 }
 
-QImage PageRenderer::RenderPageMiniature(const CAlbumPage* page) {
-    constexpr int kSide = 50;
+float PageRenderer::MiniatureScale(CSize& page) const {
     const DeviceCaps& screen = screen_;
     // Product first, then one truncating division, on each axis with its own density.
     const auto pixels = [](int hundredths, PixelDensity density) {
@@ -332,9 +331,17 @@ QImage PageRenderer::RenderPageMiniature(const CAlbumPage* page) {
                             : TruncateToInt(static_cast<double>(static_cast<long long>(hundredths) *
                                                                 density.pixels / divisor));
     };
-    const int pw = pixels(album_.paper.Size.cx, screen.Horizontal());
-    const int ph = pixels(album_.paper.Size.cy, screen.Vertical());
-    const float h = std::max(pw * 0.02f, ph * 0.02f);
+    page = {pixels(album_.paper.Size.cx, screen.Horizontal()),
+            pixels(album_.paper.Size.cy, screen.Vertical())};
+    return std::max(page.cx * 0.02f, page.cy * 0.02f);
+}
+
+QImage PageRenderer::RenderPageMiniature(const CAlbumPage* page) {
+    constexpr int kSide = 50;
+    CSize size;
+    const float h = MiniatureScale(size);
+    const int pw = size.cx;
+    const int ph = size.cy;
     auto context = WhiteMemoryContext(kSide, kSide);
     if (h > 0) {
         const float m = h * kSide;
@@ -347,6 +354,16 @@ QImage PageRenderer::RenderPageMiniature(const CAlbumPage* page) {
         context->Rectangle(rect);
     }
     return context->Bitmap()->copy();
+}
+
+std::vector<PictureRequest> PageRenderer::MiniaturePictures(const CAlbumPage* page) const {
+    std::vector<PictureRequest> requests;
+    CSize size;
+    const float h = MiniatureScale(size);
+    if (page != nullptr && h > 0) {
+        CollectPictures(album_, *page, 1 / h, 1 / h, 0, requests);
+    }
+    return requests;
 }
 
 QImage PageRenderer::RenderPageImage(const CAlbumPage* page, float zoom, bool guides) {

@@ -22,6 +22,7 @@ class CanvasObserver;
 class CxImage;
 class PictureCache;
 class UndrawnPictures;
+struct PictureRequest;
 
 // How a page is drawn.
 struct PageDrawing {
@@ -72,6 +73,9 @@ public:
 
     // The page's 50 x 50 miniature for the page list: the page fitted and centred on white.
     QImage RenderPageMiniature(const CAlbumPage* page);
+    // The pictures RenderPageMiniature of the page asks for, thumbnails' pages included: decoded
+    // into the cache beforehand (on another thread), the miniature then only draws.
+    std::vector<PictureRequest> MiniaturePictures(const CAlbumPage* page) const;
     // The page as the canvas shows it at the zoom, page pixel width x height times the zoom, with
     // or without the margin guides; a null image when a bitmap that large cannot be made.
     QImage RenderPageImage(const CAlbumPage* page, float zoom = 1.0f, bool guides = false);
@@ -101,6 +105,8 @@ private:
     std::shared_ptr<const CxImage> LoadPicture(const std::string& albumPath, int drawWidth,
                                                int drawHeight, bool exactColours);
     void NoteUndrawn(const std::string& albumPath, const std::string& reason);
+    // The scale a miniature draws its page at, and the page's size in page units.
+    float MiniatureScale(CSize& page) const;
 
     const CAlbum& album_;
     const DeviceCaps screen_;
