@@ -179,9 +179,12 @@ void PageList::FillStep() {
         }));
 }
 
-void PageList::ThumbnailPagesChanged() {
+void PageList::ThumbnailPagesChanged(int drawn) {
     const CAlbum& album = session_.Album();
     for (int row = 0; row < count(); ++row) {
+        if (row == drawn) {
+            continue;
+        }
         const CAlbumPage* page = album.PageAt(row);
         const int slot = SlotOf(row);
         if (page != nullptr && slot >= 0 && HasThumbnail(*page)) {
@@ -251,11 +254,12 @@ void PageList::PageChanged(int index) {
     }
     if (index == session_.CurrentPage()) {
         DrawMiniature(index);
-    } else {
-        // Changes to pages not shown come many at a time (a new paper changes every page): they
-        // are filled in like an album just opened.
-        ready_[static_cast<std::size_t>(slot)] = false;
+        ThumbnailPagesChanged(index);
+        return;
     }
+    // Changes to pages not shown come many at a time (a new paper changes every page): they are
+    // filled in like an album just opened.
+    ready_[static_cast<std::size_t>(slot)] = false;
     ThumbnailPagesChanged();
 }
 

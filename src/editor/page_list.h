@@ -60,8 +60,9 @@ private:
     void Relabel(int from);
     void DrawMiniature(int item);
     void SetSlot(int slot, QImage picture, bool ready);
-    // Pages that show other pages through thumbnails may now show something else.
-    void ThumbnailPagesChanged();
+    // Pages that show other pages through thumbnails may now show something else; `drawn` was
+    // just drawn as it is now.
+    void ThumbnailPagesChanged(int drawn = -1);
     void ScheduleFill();
     void FillStep();
     void SelectCurrent();
