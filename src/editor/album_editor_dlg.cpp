@@ -77,6 +77,9 @@ CAlbumEditorDlg::CAlbumEditorDlg(QWidget* parent)
     , openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("AlbumEditor"));
     setWindowTitle(QStringLiteral("Pagemoor"));
+    // The tool buttons light up under the mouse while the window is inactive, and their tips
+    // come with them.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     QIcon icon(LoadKitIcon(kProgramIcon));
     setWindowIcon(icon);
     setMouseTracking(true);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 
 #include <cmath>
 
@@ -62,6 +63,12 @@ void CRoundDialog::InitDialog() {
     if (within.isValid()) {
         move(within.center() - rect().center());
     }
+    // The dialog wears the program's colours (a black ground, bright text); its OK and Cancel
+    // are shaded from the desktop's own button colours, grey on most desktops, as the program
+    // leaves the buttons of the system alone.
+    const QPalette desktop = style()->standardPalette();
+    ok_->UseButtonColours(desktop);
+    cancel_->UseButtonColours(desktop);
     ok_->SetShading();
     ok_->SetIconPair(LoadKitIcon(kOkHotIcon), LoadKitIcon(kOkIcon));
     if (hideCancel_) {

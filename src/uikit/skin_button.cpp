@@ -61,17 +61,22 @@ QSize NaturalSize(const QImage& image) {
 
 CSkinButton::CSkinButton(QWidget* parent)
     : QPushButton(parent) {
-    ResetColors();
+    ResetColors(QApplication::palette());
     setMouseTracking(true);
     connect(this, &QAbstractButton::clicked, this, &CSkinButton::Clicked);
 }
 
 CSkinButton::~CSkinButton() = default;
 
-void CSkinButton::ResetColors() {
-    const QPalette palette = QApplication::palette();
-    const QColor face = palette.color(QPalette::Button);
-    const QColor text = palette.color(QPalette::ButtonText);
+void CSkinButton::UseButtonColours(const QPalette& colours) {
+    setPalette(colours);
+    ResetColors(colours);
+    update();
+}
+
+void CSkinButton::ResetColors(const QPalette& colours) {
+    const QColor face = colours.color(QPalette::Button);
+    const QColor text = colours.color(QPalette::ButtonText);
     colors_ = {face, text, face, text, face, text};
 }
 
@@ -502,7 +507,7 @@ void CSkinButton::changeEvent(QEvent* event) {
 
 bool CSkinButton::event(QEvent* event) {
     if (event->type() == QEvent::ApplicationPaletteChange) {
-        ResetColors();
+        ResetColors(QApplication::palette());
         update();
     }
     return QPushButton::event(event);

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
@@ -96,6 +97,9 @@ public:
     // colour (the default) lets the parent's pixels show; the editor, whose windows are all
     // black, sets black.
     static void SetParentBackgroundFill(const QColor& fill);
+    // Draws the button in these colours instead of the program's: its face, edges and shading
+    // from them, and all six colour slots reset to their button face and button text.
+    void UseButtonColours(const QPalette& colours);
     // Sets a colour slot: kColorSet, or kNoSuchSlot for a slot that does not exist.
     int SetStateColor(int slot, const QColor& color);
     QColor StateColor(int slot) const;
@@ -160,7 +164,7 @@ private:
     void EndHovering();
     void Clicked();
     void ShowMenu();
-    void ResetColors();
+    void ResetColors(const QPalette& colours);
     void FreePictures();
     bool ActivePicture() const;
     void PaintImage(QPainter& painter, const QPoint& at, const QSize& size);

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
+#include <QPalette>
+#include <QStyle>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -126,6 +128,37 @@ TEST_F(RoundDialogTest, CentresOverItsOwnerAndShadesBothButtonsWithTheirIcons) {
     EXPECT_TRUE(SamePicture(ok->ShownIcon(), LoadKitIcon(kOkHotIcon)));
     Hover(cancel);
     EXPECT_TRUE(SamePicture(cancel->ShownIcon(), LoadKitIcon(kCancelHotIcon)));
+}
+
+TEST_F(RoundDialogTest, ShadesItsButtonsInTheDesktopsColoursUnderTheProgramsOwn) {
+    // A program that dresses its dialogs black with green text, as the editor does.
+    const QPalette before = QApplication::palette();
+    QPalette program = before;
+    for (const QPalette::ColorRole role :
+         {QPalette::Window, QPalette::Button, QPalette::Light, QPalette::Dark}) {
+        program.setColor(role, Qt::black);
+    }
+    program.setColor(QPalette::ButtonText, Qt::green);
+    QApplication::setPalette(program);
+    delete dialog_;
+    dialog_ = new CRoundDialog(&owner_);
+    dialog_->resize(300, 200);
+    dialog_->OkButton()->setGeometry(100, 150, 75, 23);
+    Show();
+
+    const QPalette desktop = dialog_->style()->standardPalette();
+    CShadedButton reference;
+    reference.resize(75, 23);
+    reference.setPalette(desktop);
+    reference.SetShading();
+    const CPaletteDib& face = dialog_->OkButton()->NormalFace();
+    ASSERT_EQ(face.ColourCount(), 256);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(face.ColourEntry(i), reference.NormalFace().ColourEntry(i)) << i;
+    }
+    EXPECT_NE(face.ColourEntry(255), QColor(Qt::black));
+    EXPECT_EQ(dialog_->OkButton()->StateColor(3), desktop.color(QPalette::ButtonText));
+    QApplication::setPalette(before);
 }
 
 TEST_F(RoundDialogTest, OkAcceptsAndCancelRejects) {
