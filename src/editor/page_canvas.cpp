@@ -1,6 +1,7 @@
 #include "editor/page_canvas.h"
 
 #include "document/picture_paths.h"
+#include "imaging/decode_limits.h"
 #include "imaging/file_types.h"
 #include "platform/device_context.h"
 #include "render/page_renderer.h"
@@ -148,13 +149,27 @@ void PageCanvas::RecreatePageImage() {
     // ratio, so a screen of ratio 2 shows it at its own resolution.
     const CSize pixels = ZoomedSize(page, zoom_ * static_cast<float>(pixelRatio_));
     pageImage_ = QImage();
-    if (pixels.cx > 0 && pixels.cy > 0) {
+    if (pixels.cx <= 0 || pixels.cy <= 0) {
+        return;
+    }
+    // A page beyond the size any picture may have (a huge paper in a hostile or mistyped album,
+    // say) is not asked of memory at all; then, as when memory runs out, the canvas shows only
+    // the hatch and says why.
+    if (CheckImageSize(pixels.cx, pixels.cy, 32, false, DecodeLimits::Default()).ok()) {
         pageImage_ = QImage(pixels.cx, pixels.cy, QImage::Format_RGB32);
     }
-    if (!pageImage_.isNull()) {
-        pageImage_.fill(Qt::white);
-        pageImage_.setDevicePixelRatio(pixelRatio_);
+    if (pageImage_.isNull()) {
+        if (reportUndrawn_) {
+            reportUndrawn_(
+                {{"", "The page at " + std::to_string(std::lround(zoom_ * 100)) + " % would take " +
+                          std::to_string(pixels.cx) + " x " + std::to_string(pixels.cy) +
+                          " pixels, more than can be held, so it is not shown. "
+                          "Zoom out to see it."}});
+        }
+        return;
     }
+    pageImage_.fill(Qt::white);
+    pageImage_.setDevicePixelRatio(pixelRatio_);
 }
 
 void PageCanvas::RedrawCurrentPage(bool refresh) {

@@ -324,5 +324,29 @@ TEST_F(PageCanvasTest, APressOnEmptyPaperDeselectsAndADoubleClickOpensTheRightPr
     EXPECT_EQ(commands.takeLast().at(0).toInt(), kCmdPageProperties);
 }
 
+TEST_F(PageCanvasTest, APageTooLargeForMemoryAtItsZoomIsNamedAndTheCanvasStaysUsable) {
+    // A paper of 20 x 20 metres, as a hostile or mistyped album may give: its page would be
+    // larger than any picture may be, at every zoom.
+    CPaperInfo huge;
+    huge.Size = {2000000, 2000000};
+    prompter_.Reply(Answer::Ok);
+    prompter_.Reply(Answer::Ok);
+    Session().SetPaper(huge);
+    Canvas().SetZoom(5.0f);
+    ASSERT_EQ(prompter_.questions().size(), 2u);
+    for (const auto& [question, zoom] : {std::pair{0, 100}, {1, 500}}) {
+        const QString text = prompter_.questions()[question].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The page at %1 % would take ").arg(zoom)))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Zoom out to see it."))) << text.toStdString();
+    }
+
+    // Back on an ordinary paper the page shows again, with no further message.
+    Session().SetPaper(CPaperInfo{});
+    Canvas().SetZoom(1.0f);
+    EXPECT_EQ(prompter_.questions().size(), 2u);
+    EXPECT_EQ(QColor(Shot().pixel(Canvas().width() / 2, Canvas().height() / 2)), QColor(Qt::white));
+}
+
 }  // namespace
 }  // namespace pagemoor::editor
