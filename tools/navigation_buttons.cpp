@@ -132,10 +132,13 @@ bool WriteGif(const QImage& drawing, const std::string& path) {
     }
     // GIF holds 256 colours; the octree palette keeps the gradient and the smoothed edges
     // without dithering noise.
-    if (!pagemoor::DecreaseBppCommand(picture, 8, false, true) ||
-        !picture.Save(path, pagemoor::ImageFormat::Gif)) {
+    pagemoor::Status written = pagemoor::DecreaseBppCommand(picture, 8, false, true);
+    if (written) {
+        written = picture.Save(path, pagemoor::ImageFormat::Gif);
+    }
+    if (!written) {
         std::fprintf(stderr, "navigation-buttons: %s: %s\n", path.c_str(),
-                     picture.GetLastError().c_str());
+                     written.message().c_str());
         return false;
     }
     return true;
