@@ -153,12 +153,12 @@ void CAlbumEditorDlg::CreateMenuButtons() {
     pictures.strip.setDevicePixelRatio(1.0);
 
     std::size_t k = 0;
-    for (const MenuButtonSpec& spec : MenuBar()) {
+    for (const MenuButtonEntry& menuButton : MenuBar()) {
         auto* button = new CSkinButton(this);
-        button->setObjectName(QStringLiteral("menu%1").arg(spec.id));
-        button->setText(QString::fromUtf8(spec.caption));
+        button->setObjectName(QStringLiteral("menu%1").arg(menuButton.id));
+        button->setText(QString::fromUtf8(menuButton.caption));
         std::vector<MenuItem> items;
-        for (const MenuEntry& entry : spec.items) {
+        for (const MenuEntry& entry : menuButton.items) {
             items.push_back({entry.command, QString::fromUtf8(entry.text)});
         }
         if (pictures.strip.isNull() ||
@@ -183,16 +183,17 @@ void CAlbumEditorDlg::CreateMenuButtons() {
 
 void CAlbumEditorDlg::CreateToolButtons() {
     std::size_t k = 0;
-    for (const ToolButtonSpec& spec : ToolBar()) {
+    for (const ToolButtonEntry& toolButton : ToolBar()) {
         auto* button = new CSkinButton(this);
-        button->setObjectName(QStringLiteral("tool%1").arg(spec.command));
-        button->SetIconPair(LoadEditorIcon(spec.hoverIcon), LoadEditorIcon(spec.normalIcon));
+        button->setObjectName(QStringLiteral("tool%1").arg(toolButton.command));
+        button->SetIconPair(LoadEditorIcon(toolButton.hoverIcon),
+                            LoadEditorIcon(toolButton.normalIcon));
         button->ShowFlatBorder(false);
         button->UseParentBackground();
-        button->SetTipText(QString::fromUtf8(spec.tip), true);
+        button->SetTipText(QString::fromUtf8(toolButton.tip), true);
         button->setAutoDefault(false);
         button->resize(UnitSize(24, 24));
-        const int command = spec.command;
+        const int command = toolButton.command;
         connect(button, &QAbstractButton::clicked, this, [this, command] { RunCommand(command); });
         toolButtons_[k++] = button;
     }
@@ -231,15 +232,15 @@ CSkinButton* CAlbumEditorDlg::Button(int id) const {
         }
     }
     std::size_t k = 0;
-    for (const MenuButtonSpec& spec : MenuBar()) {
-        if (spec.id == id) {
+    for (const MenuButtonEntry& menuButton : MenuBar()) {
+        if (menuButton.id == id) {
             return menuButtons_[k];
         }
         ++k;
     }
     k = 0;
-    for (const ToolButtonSpec& spec : ToolBar()) {
-        if (spec.command == id) {
+    for (const ToolButtonEntry& toolButton : ToolBar()) {
+        if (toolButton.command == id) {
             return toolButtons_[k];
         }
         ++k;

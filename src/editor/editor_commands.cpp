@@ -5,7 +5,7 @@
 namespace pagemoor::editor {
 namespace {
 
-constexpr std::array<ToolButtonSpec, 17> kToolBar{{
+constexpr std::array<ToolButtonEntry, 17> kToolBar{{
     {kCmdNew, "New", 202, 205},
     {kCmdOpen, "Open", 207, 211},
     {kCmdSave, "Save", 217, 214},
@@ -90,7 +90,7 @@ constexpr std::array kHelpMenu{
     MenuEntry{kCmdAbout, "&About"},
 };
 
-constexpr std::array<MenuButtonSpec, 7> kMenuBar{{
+constexpr std::array<MenuButtonEntry, 7> kMenuBar{{
     {131, "File", kFileMenu},
     {134, "Edit", kEditMenu},
     {137, "View", kViewMenu},
@@ -132,11 +132,11 @@ constexpr std::array<int, 27> kMenuPictureCommands{
 
 }  // namespace
 
-std::span<const ToolButtonSpec> ToolBar() {
+std::span<const ToolButtonEntry> ToolBar() {
     return kToolBar;
 }
 
-std::span<const MenuButtonSpec> MenuBar() {
+std::span<const MenuButtonEntry> MenuBar() {
     return kMenuBar;
 }
 

@@ -54,7 +54,7 @@ enum Command : int {
 
 // A tool button: its command (which is also its control number), tooltip, and the icons shown
 // normally and while the mouse is over it.
-struct ToolButtonSpec {
+struct ToolButtonEntry {
     int command;
     const char* tip;
     int normalIcon;
@@ -62,7 +62,7 @@ struct ToolButtonSpec {
 };
 
 // The seventeen tool buttons, left to right.
-std::span<const ToolButtonSpec> ToolBar();
+std::span<const ToolButtonEntry> ToolBar();
 
 // A menu item: a command and its text, or a separator (command 0).
 struct MenuEntry {
@@ -71,7 +71,7 @@ struct MenuEntry {
 };
 
 // A menu button: its control number, caption and menu.
-struct MenuButtonSpec {
+struct MenuButtonEntry {
     int id;
     const char* caption;
     std::span<const MenuEntry> items;
@@ -79,7 +79,7 @@ struct MenuButtonSpec {
 
 // The seven menu buttons, left to right. The Help menu's first item, the web site, takes its
 // text from WebSiteItemText().
-std::span<const MenuButtonSpec> MenuBar();
+std::span<const MenuButtonEntry> MenuBar();
 const char* WebSiteItemText();
 
 // The commands whose menu items carry a picture, in the order of the pictures in the menu

@@ -323,18 +323,18 @@ TEST_F(AlbumEditorTest, ShortcutsRunTheirCommandsFromAnyControl) {
 
 TEST_F(AlbumEditorTest, ToolButtonsCarryTheirTipsAndCommands) {
     QSignalSpy commands(&Window(), &CAlbumEditorDlg::CommandRun);
-    for (const ToolButtonSpec& spec : ToolBar()) {
-        CSkinButton* button = Window().Button(spec.command);
+    for (const ToolButtonEntry& toolButton : ToolBar()) {
+        CSkinButton* button = Window().Button(toolButton.command);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->toolTip(), QString::fromUtf8(spec.tip));
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(toolButton.tip));
         // Save would ask where to save; the others do nothing yet.
-        if (spec.command == kCmdSave) {
+        if (toolButton.command == kCmdSave) {
             continue;
         }
         commands.clear();
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_EQ(commands.count(), 1);
-        EXPECT_EQ(commands[0][0].toInt(), spec.command);
+        EXPECT_EQ(commands[0][0].toInt(), toolButton.command);
     }
     EXPECT_TRUE(Window().isVisible());
 }
@@ -426,9 +426,9 @@ TEST_F(AlbumEditorTest, AnUnreadableCommandLineAlbumLeavesTheBlankAlbum) {
 // Every picture exists at 1x and, drawn again at twice the size, at 2x.
 TEST(EditorArtTest, EveryPictureHasItsTwiceSizeCopy) {
     std::vector<QString> names;
-    for (const ToolButtonSpec& spec : ToolBar()) {
-        names.push_back(QStringLiteral("icon-%1").arg(spec.normalIcon));
-        names.push_back(QStringLiteral("icon-%1").arg(spec.hoverIcon));
+    for (const ToolButtonEntry& toolButton : ToolBar()) {
+        names.push_back(QStringLiteral("icon-%1").arg(toolButton.normalIcon));
+        names.push_back(QStringLiteral("icon-%1").arg(toolButton.hoverIcon));
     }
     for (const int bitmap : {kLogoBitmap, kAboutBitmap, kExitBitmap, kMaximizeBitmap,
                              kMinimizeBitmap, kRestoreBitmap, kMenuPictureStrip}) {
@@ -448,15 +448,15 @@ TEST(EditorArtTest, EveryPictureHasItsTwiceSizeCopy) {
 }
 
 TEST_F(AlbumEditorTest, ToolButtonsLightUpUnderTheMouse) {
-    for (const ToolButtonSpec& spec : ToolBar()) {
-        CSkinButton* button = Window().Button(spec.command);
-        const QImage normal = LoadEditorIcon(spec.normalIcon).toImage();
-        const QImage hover = LoadEditorIcon(spec.hoverIcon).toImage();
-        ASSERT_NE(normal, hover) << spec.command;
-        EXPECT_EQ(button->ShownIcon().toImage(), normal) << spec.command;
+    for (const ToolButtonEntry& toolButton : ToolBar()) {
+        CSkinButton* button = Window().Button(toolButton.command);
+        const QImage normal = LoadEditorIcon(toolButton.normalIcon).toImage();
+        const QImage hover = LoadEditorIcon(toolButton.hoverIcon).toImage();
+        ASSERT_NE(normal, hover) << toolButton.command;
+        EXPECT_EQ(button->ShownIcon().toImage(), normal) << toolButton.command;
         QEnterEvent enter(QPointF(5, 5), QPointF(15, 15), QPointF(15, 15));
         QApplication::sendEvent(button, &enter);
-        EXPECT_EQ(button->ShownIcon().toImage(), hover) << spec.command;
+        EXPECT_EQ(button->ShownIcon().toImage(), hover) << toolButton.command;
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(button, &leave);
     }
@@ -471,12 +471,12 @@ TEST_F(AlbumEditorTest, MenuItemsCarryTheirPictures) {
         }
         return nullptr;
     };
-    for (const MenuButtonSpec& spec : MenuBar()) {
-        for (const MenuEntry& entry : spec.items) {
+    for (const MenuButtonEntry& menuButton : MenuBar()) {
+        for (const MenuEntry& entry : menuButton.items) {
             if (entry.command == 0) {
                 continue;
             }
-            QAction* action = item(spec.id, entry.command);
+            QAction* action = item(menuButton.id, entry.command);
             ASSERT_NE(action, nullptr) << entry.command;
             EXPECT_EQ(action->text(), QString::fromUtf8(entry.text));
             const bool pictured =

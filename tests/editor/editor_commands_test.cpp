@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MenuTableTest, EveryMenuPictureHasItsItem) {
     for (const int command : MenuPictureCommands()) {
         bool found = false;
-        for (const MenuButtonSpec& button : MenuBar()) {
+        for (const MenuButtonEntry& button : MenuBar()) {
             found = found || std::any_of(button.items.begin(), button.items.end(),
                                          [&](const MenuEntry& e) { return e.command == command; });
         }
