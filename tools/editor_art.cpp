@@ -20,6 +20,8 @@
 // the editor's window and then made opaque: pixels that are mostly outside the shape take the
 // transparent colour, so no fringe of it shows.
 
+#include "resource_list.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -698,19 +700,9 @@ public:
     }
 
     bool WriteList() {
-        QFile list(folder_ + QStringLiteral("/editor.qrc"));
-        if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            std::fprintf(stderr, "editor-art-drawer: cannot write editor.qrc\n");
-            return false;
-        }
-        QString text = QStringLiteral(
-            "<!DOCTYPE RCC>\n<!-- Written by editor-art-drawer (tools/editor_art.cpp); draw "
-            "again rather than edit. -->\n<RCC>\n    <qresource prefix=\"/editor\">\n");
-        for (const QString& file : files_) {
-            text += QStringLiteral("        <file>%1</file>\n").arg(file);
-        }
-        text += QStringLiteral("    </qresource>\n</RCC>\n");
-        return list.write(text.toUtf8()) >= 0 && list.flush();
+        return pagemoor::art::WriteResourceList(folder_, QStringLiteral("editor"),
+                                                QStringLiteral("editor-art-drawer"),
+                                                QStringLiteral("editor_art.cpp"), {}, files_);
     }
 
 private:

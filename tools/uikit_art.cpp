@@ -16,6 +16,8 @@
 // device pixel ratio 2) rather than scaled, with straight edges on whole pixels at both sizes,
 // so that both stay sharp.
 
+#include "resource_list.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -191,21 +193,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    QFile list(folder + QStringLiteral("/uikit.qrc"));
-    if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "uikit-art-drawer: cannot write uikit.qrc\n");
-        return 1;
-    }
-    QString text = QStringLiteral(
-        "<!DOCTYPE RCC>\n<!-- Written by uikit-art-drawer (tools/uikit_art.cpp); draw again "
-        "rather than edit. -->\n<RCC>\n    <qresource prefix=\"/uikit\">\n");
-    for (const QString& file : files) {
-        text += QStringLiteral("        <file>%1</file>\n").arg(file);
-    }
-    text += QStringLiteral("    </qresource>\n</RCC>\n");
-    if (list.write(text.toUtf8()) < 0 || !list.flush()) {
-        std::fprintf(stderr, "uikit-art-drawer: cannot write uikit.qrc\n");
-        return 1;
-    }
-    return 0;
+    const bool listed = pagemoor::art::WriteResourceList(
+        folder, QStringLiteral("uikit"), QStringLiteral("uikit-art-drawer"),
+        QStringLiteral("uikit_art.cpp"), {}, files);
+    return listed ? 0 : 1;
 }

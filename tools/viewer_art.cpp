@@ -12,6 +12,8 @@
 // The glyphs are laid out on a 32-pixel grid with straight edges on whole pixels, so they stay
 // sharp at their natural size; only curves and diagonals are smoothed.
 
+#include "resource_list.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -520,33 +522,6 @@ bool Save(const QImage& image, const QString& folder, const QString& name) {
     return true;
 }
 
-bool WriteResourceList(const QString& folder, const QStringList& files) {
-    QString text =
-        "<!DOCTYPE RCC>\n"
-        "<!-- Written by viewer-art-drawer (tools/viewer_art.cpp); draw again rather than"
-        " edit.\n"
-        "     Both hand cursors have their hot spot at the centre, (" +
-        QString::number(kCursorHotSpotX) + ", " + QString::number(kCursorHotSpotY) +
-        "). -->\n"
-        "<RCC>\n"
-        "    <qresource prefix=\"/viewer\">\n";
-    for (const QString& file : files) {
-        text += "        <file>" + file + "</file>\n";
-    }
-    text += "    </qresource>\n"
-            "</RCC>\n";
-    const QString path = folder + "/viewer.qrc";
-    QFile out(path);
-    const QByteArray bytes = text.toUtf8();
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
-        !out.flush()) {
-        std::fprintf(stderr, "viewer-art-drawer: %s: %s\n", qPrintable(path),
-                     qPrintable(out.errorString()));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -576,6 +551,13 @@ int main(int argc, char** argv) {
     for (int size : kProgramIconSizes) {
         write(DrawProgramIcon(size), QString("folivo-%1.png").arg(size));
     }
-    ok = WriteResourceList(folder, files) && ok;
+    ok = pagemoor::art::WriteResourceList(
+             folder, QStringLiteral("viewer"), QStringLiteral("viewer-art-drawer"),
+             QStringLiteral("viewer_art.cpp"),
+             QStringLiteral("Both hand cursors have their hot spot at the centre, (%1, %2).")
+                 .arg(kCursorHotSpotX)
+                 .arg(kCursorHotSpotY),
+             files) &&
+         ok;
     return ok ? 0 : 1;
 }

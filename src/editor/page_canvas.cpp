@@ -143,7 +143,7 @@ void PageCanvas::FitTo(Fit fit) {
 // ---- The page image ----
 
 void PageCanvas::RecreatePageImage() {
-    const CSize page = PagePixelSizeOnScreen(session_.Album().paper);
+    const CSize page = renderer_->PageSize();
     pageRect_ = {0, 0, page.cx, page.cy};
     // The device pixels of the zoomed page: the page is drawn at the zoom times the screen's
     // ratio, so a screen of ratio 2 shows it at its own resolution.
@@ -446,7 +446,7 @@ void PageCanvas::PageChanged(int index) {
     if (index != session_.CurrentPage()) {
         return;
     }
-    const CSize page = PagePixelSizeOnScreen(session_.Album().paper);
+    const CSize page = renderer_->PageSize();
     if (page.cx != pageRect_.Width() || page.cy != pageRect_.Height()) {
         RecreatePageImage();
         UpdateScrollRanges();
