@@ -40,10 +40,12 @@ inline std::filesystem::path MakePhotoFolder(const std::string& name) {
 }
 
 // The whole main of a benchmark program that draws: pages are drawn with Qt, which wants a GUI
-// application, on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
-inline int RunWithGuiApplication(int argc, char** argv) {
+// application (a widgets one for benchmarks of windows), on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise.
+template <typename Application = QGuiApplication>
+int RunWithGuiApplication(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 // and the window answers input, then while the miniatures fill in (the longest wait for input
 // on the way, and the peak memory).
 
+#include "bench_album.h"
 #include "bench_photo.h"
 #include "document/album.h"
 #include "document/album_file.h"
@@ -203,10 +204,5 @@ BENCHMARK(BM_OpenLargeAlbum)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 }  // namespace pagemoor::bench
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pagemoor::bench::RunWithGuiApplication<QApplication>(argc, argv);
 }
