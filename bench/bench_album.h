@@ -5,6 +5,7 @@
 
 #include "bench_photo.h"
 #include "imaging/file_types.h"
+#include "tasks/task_pool.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -46,6 +47,7 @@ template <typename Application = QGuiApplication>
 int RunWithGuiApplication(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Application app(argc, argv);
+    const TaskPool::SharedWorkersScope workers;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "platform/process_memory.h"
+#include "tasks/task_pool.h"
 
 #include <QGuiApplication>
 
@@ -39,5 +40,6 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
+    const pagemoor::TaskPool::SharedWorkersScope workers;
     return pagemoor::cli::Run(args, std::cout, std::cerr);
 }

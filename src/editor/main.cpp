@@ -5,6 +5,7 @@
 #include "editor/editor_start.h"
 #include "lang/lang.h"
 #include "platform/process_memory.h"
+#include "tasks/task_pool.h"
 #include "uikit/kit_icons.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
 
     pagemoor::ReturnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
+    const pagemoor::TaskPool::SharedWorkersScope workers;
     QApplication::setApplicationName(QStringLiteral("pagemoor"));
     QApplication::setDesktopFileName(QStringLiteral("pagemoor"));
     QIcon icon(pagemoor::LoadKitIcon(pagemoor::kProgramIcon));

@@ -54,6 +54,10 @@ TaskPool::TaskPool(int threads) {
 }
 
 TaskPool::~TaskPool() {
+    Stop();
+}
+
+void TaskPool::Stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -62,6 +66,7 @@ TaskPool::~TaskPool() {
     for (std::thread& worker : workers_) {
         worker.join();
     }
+    workers_.clear();
 }
 
 TaskPool& TaskPool::Shared() {

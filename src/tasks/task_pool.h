@@ -36,6 +36,11 @@ public:
     // The pool every part of the process shares, started when first asked for.
     static TaskPool& Shared();
 
+    // The workers finish what they were asked to help with, then end; the pool goes on without
+    // them, its callers doing all the work. Only the thread that owns the pool stops it, once
+    // no other thread uses it; stopping a stopped pool does nothing.
+    void Stop();
+
     // The workers that could be started.
     int Threads() const { return static_cast<int>(workers_.size()); }
 
@@ -67,6 +72,18 @@ public:
     // at once. Nothing runs on the calling thread until it waits: work that must make progress
     // while the caller is busy belongs on the caller too.
     [[nodiscard]] Batch Start(int count, std::function<void(int)> work);
+
+    // Stops the shared pool when it goes out of scope. A program declares one right after its Qt
+    // application: a worker that drew text holds Qt's per-thread font cache, which is freed only
+    // when the thread ends, and only while the application and Qt's own globals still stand.
+    // Left to the end of the process, the workers would end after them and leak the caches.
+    class SharedWorkersScope {
+    public:
+        SharedWorkersScope() = default;
+        ~SharedWorkersScope() { Shared().Stop(); }
+        SharedWorkersScope(const SharedWorkersScope&) = delete;
+        SharedWorkersScope& operator=(const SharedWorkersScope&) = delete;
+    };
 
 private:
     void Enqueue(const std::shared_ptr<Job>& job, int tickets);

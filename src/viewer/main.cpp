@@ -2,6 +2,7 @@
 
 #include "lang/lang.h"
 #include "platform/process_memory.h"
+#include "tasks/task_pool.h"
 #include "viewer/viewer_window.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     pagemoor::ReturnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
+    const pagemoor::TaskPool::SharedWorkersScope workers;
     QApplication::setApplicationName(QStringLiteral("folivo"));
     pagemoor::SetLanguage(pagemoor::LanguageSetup::ForUser(pagemoor::LangProgram::Viewer));
 

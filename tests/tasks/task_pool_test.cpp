@@ -91,5 +91,50 @@ TEST(TaskPoolTest, AFailingPieceLetsTheOthersRunAndIsReportedToTheCaller) {
     EXPECT_EQ(again.load(), 10);
 }
 
+// What a worker keeps for itself (Qt keeps its font cache so) is freed when the pool stops, not
+// later at the end of the process; afterwards the callers do all the work.
+TEST(TaskPoolTest, StoppingEndsTheWorkersAndTheCallersCarryOn) {
+    static std::atomic<int> ended{0};
+    struct ThreadState {
+        ~ThreadState() { ++ended; }
+    };
+    TaskPool pool(2);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::set<std::thread::id> helpers;
+    std::mutex mutex;
+    std::atomic<int> arrived{0};
+    pool.ForEach(3, [&](int) {
+        thread_local ThreadState state;
+        (void)state;
+        {
+            std::lock_guard lock(mutex);
+            if (std::this_thread::get_id() != caller) {
+                helpers.insert(std::this_thread::get_id());
+            }
+        }
+        ++arrived;
+        while (arrived.load() < 3) {
+            std::this_thread::yield();
+        }
+    });
+    ASSERT_EQ(helpers.size(), 2u);
+    pool.Stop();
+    EXPECT_EQ(ended.load(), 2);
+    EXPECT_EQ(pool.Threads(), 0);
+    pool.Stop();
+
+    std::set<std::thread::id> seen;
+    std::atomic<int> calls{0};
+    pool.ForEach(10, [&](int) {
+        ++calls;
+        std::lock_guard lock(mutex);
+        seen.insert(std::this_thread::get_id());
+    });
+    TaskPool::Batch batch = pool.Start(5, [&](int) { ++calls; });
+    batch.Wait();
+    EXPECT_EQ(calls.load(), 15);
+    EXPECT_EQ(seen, std::set<std::thread::id>{caller});
+}
+
 }  // namespace
 }  // namespace pagemoor
