@@ -11,7 +11,11 @@
 //   (106), maximize (107), minimize (108) and restore (113);
 // - the logo (bitmap 100);
 // - the page list's placeholder (bitmap 144), which an item shows until its page's miniature is
-//   drawn: a blank page on white, its corner turned down.
+//   drawn: a blank page on white, its corner turned down;
+// - the new-album wizard's four page layouts, 64 x 64 on pure green, which stands for
+//   transparency: a page with one photo (210), two side by side (213), two one above the other
+//   (216) and four (218), and each again framed in yellow for the layout chosen (222, 226, 230,
+//   238).
 //
 // Text is set in Liberation Sans and Liberation Serif (fonts-liberation2).
 //
@@ -679,6 +683,32 @@ void Logo(QPainter& p) {
                QStringLiteral("photo album editor"));
 }
 
+// On a 64 x 64 grid: a portrait page with the layout's photos inside its margins, each a small
+// framed landscape; the chosen layout's picture has a yellow frame around it.
+void LayoutPicture(QPainter& p, int layout, bool chosen) {
+    const QRectF page(14, 6.5, 36, 51);
+    p.setPen(Pen(kGrey, 1));
+    p.setBrush(kPaper);
+    p.drawRect(page);
+    const QRectF area = page.adjusted(5, 5, -5, -5);
+    const int columns = layout == 1 || layout == 3 ? 2 : 1;
+    const int rows = layout == 2 || layout == 3 ? 2 : 1;
+    const double gap = 3;
+    const double w = (area.width() - gap * (columns - 1)) / columns;
+    const double h = (area.height() - gap * (rows - 1)) / rows;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            Landscape(p,
+                      QRectF(area.left() + column * (w + gap), area.top() + row * (h + gap), w, h));
+        }
+    }
+    if (chosen) {
+        p.setPen(Pen(kYellow, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(1.5, 1.5, 61, 61), 5, 5);
+    }
+}
+
 class Writer {
 public:
     explicit Writer(QString folder)
@@ -722,6 +752,9 @@ constexpr ToolIcon kToolIcons[] = {
     {167, 255, 265}, {159, 257, 268}, {287, 272, 274}, {289, 270, 276}, {277, 278, 284},
     {172, 280, 320}, {170, 282, 318},
 };
+
+// The wizard's layout pictures, by layout: normal and chosen.
+constexpr int kLayoutPictures[][2] = {{210, 222}, {213, 226}, {216, 230}, {218, 238}};
 
 // The menu picture strip's order: the commands whose items carry a picture.
 constexpr int kMenuPictures[] = {125, 126, 127, 129, 136, 152, 153, 138, 140,
@@ -784,6 +817,16 @@ int main(int argc, char** argv) {
         ok = ok && writer.WriteBoth(QStringLiteral("bitmap-%1").arg(bitmap.id), [&](int scale) {
             return Keyed(Draw(bitmap.size, scale, bitmap.grid, bitmap.draw), green);
         });
+    }
+    for (int layout = 0; layout < 4; ++layout) {
+        for (const bool chosen : {false, true}) {
+            const int id = kLayoutPictures[layout][chosen ? 1 : 0];
+            ok = ok && writer.WriteBoth(QStringLiteral("bitmap-%1").arg(id), [&](int scale) {
+                return Keyed(Draw({64, 64}, scale, 64,
+                                  [&](QPainter& p) { LayoutPicture(p, layout, chosen); }),
+                             green);
+            });
+        }
     }
     ok = ok && writer.WriteBoth(QStringLiteral("bitmap-100"), [&](int scale) {
         QImage logo = Draw({300, 32}, scale, 300, Logo);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The editor's own pictures, by their resource numbers: the tool-bar icons, the band's bitmaps,
-// the logo and the strip of menu-item pictures. Each has a copy at twice the size for screens of
-// device pixel ratio 2.
+// the logo, the strip of menu-item pictures and the new-album wizard's layout pictures. Each has a
+// copy at twice the size for screens of device pixel ratio 2.
 
 #include <QColor>
 #include <QImage>
@@ -19,11 +19,36 @@ enum EditorBitmap {
     kRestoreBitmap = 113,
     kMiniaturePlaceholder = 144,  // the page list's item before its miniature is drawn
     kMenuPictureStrip = 196,
+    // The new-album wizard's page layouts, each as shown normally and when chosen (framed).
+    kLayoutOneBitmap = 210,  // one photo filling the page
+    kLayoutOneChosenBitmap = 222,
+    kLayoutSideBySideBitmap = 213,  // two photos side by side
+    kLayoutSideBySideChosenBitmap = 226,
+    kLayoutAboveBelowBitmap = 216,  // two photos one above the other
+    kLayoutAboveBelowChosenBitmap = 230,
+    kLayoutFourBitmap = 218,  // four photos, two by two
+    kLayoutFourChosenBitmap = 238,
 };
 
-// The colour that stands for transparency in the band's bitmaps, and in the menu picture strip.
+// The pictures of a page layout (0 to 3, as the album builder numbers them), normal and chosen.
+struct LayoutBitmaps {
+    int normal;
+    int chosen;
+};
+inline constexpr LayoutBitmaps kLayoutBitmaps[] = {
+    {kLayoutOneBitmap, kLayoutOneChosenBitmap},
+    {kLayoutSideBySideBitmap, kLayoutSideBySideChosenBitmap},
+    {kLayoutAboveBelowBitmap, kLayoutAboveBelowChosenBitmap},
+    {kLayoutFourBitmap, kLayoutFourChosenBitmap},
+};
+
+// The colour that stands for transparency in the band's bitmaps and in the layout pictures, and
+// in the menu picture strip.
 inline QColor BandTransparent() {
     return QColor(0, 255, 0);
+}
+inline QColor LayoutTransparent() {
+    return BandTransparent();
 }
 inline QColor MenuPictureTransparent() {
     return QColor(255, 0, 255);
