@@ -82,8 +82,11 @@ int BuildFromFolder(const Arguments& args, CPaperInfo paper, Context& context) {
 
     CAlbum album;
     ProgressLine progress(context.err(), "placing photo");
-    const FolderBuild build = BuildAlbumFromFolder(
-        album, choices, [&progress](int done, int total) { progress.Update(done, total); });
+    const FolderBuild build =
+        BuildAlbumFromFolder(album, choices, [&progress](int done, int total) {
+            progress.Update(done, total);
+            return true;
+        });
     progress.Finish();
     if (!build.read) {
         // A mistyped folder must not replace an album with an empty one.

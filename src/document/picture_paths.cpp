@@ -1,7 +1,10 @@
 #include "document/picture_paths.h"
 
+#include "document/album.h"
+
 #include <string_view>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <vector>
 
 namespace pagemoor {
@@ -54,6 +57,28 @@ std::string ResolvePicturePath(const std::string& albumFolder, const std::string
         }
     }
     return path;
+}
+
+std::vector<std::string> MissingPictureFiles(const CAlbum& album) {
+    std::vector<std::string> missing;
+    std::unordered_set<std::string> seen;
+    const auto check = [&](const std::string& path) {
+        if (!path.empty() && seen.insert(path).second &&
+            !Exists(ResolvePicturePath(album.folder, path))) {
+            missing.push_back(path);
+        }
+    };
+    for (int p = 0; p < album.PageCount(); ++p) {
+        const CAlbumPage& page = *album.PageAt(p);
+        check(page.BgImg);
+        for (int o = 0; o < page.ObjectCount(); ++o) {
+            if (const CImageObject* picture = page.ObjectAt(o)->picture()) {
+                check(picture->Path);
+            }
+        }
+    }
+    check(album.bgimg);
+    return missing;
 }
 
 }  // namespace pagemoor

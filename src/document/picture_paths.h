@@ -5,8 +5,11 @@
 // user) keeps its photos beside the album but not at their old absolute paths.
 
 #include <string>
+#include <vector>
 
 namespace pagemoor {
+
+class CAlbum;
 
 // The file to read for a picture path of an album whose file is in `albumFolder`:
 // - a relative path counts from the album's folder (the current folder when it is empty);
@@ -17,5 +20,9 @@ namespace pagemoor {
 // An empty path stays empty. Only existence is looked at: whether the file is a picture is for
 // the reader to say.
 std::string ResolvePicturePath(const std::string& albumFolder, const std::string& path);
+
+// The pictures the album names (its pictures, the pages' backgrounds and the album's) whose file
+// is nowhere to be found, as the album names them: each once, in the order of the pages.
+std::vector<std::string> MissingPictureFiles(const CAlbum& album);
 
 }  // namespace pagemoor

@@ -292,8 +292,9 @@ FolderBuild BuildAlbumFromFolder(CAlbum& album, const NewAlbumChoices& choices,
             position = (position + 1) % perPage;
             ++build.photos;
         }
-        if (progress) {
-            progress(done, total);
+        if (progress && !progress(done, total)) {
+            build.cancelled = true;
+            return build;
         }
     }
 

@@ -69,8 +69,8 @@ struct NewAlbumChoices {
 };
 
 // Called after each picture file with the number of files looked at so far and the number to
-// look at.
-using BuildProgress = std::function<void(int done, int total)>;
+// look at; true goes on, false stops the building (the user cancelled).
+using BuildProgress = std::function<bool(int done, int total)>;
 
 // What building an album from a folder came to.
 struct FolderBuild {
@@ -80,6 +80,9 @@ struct FolderBuild {
     std::vector<SkippedPhoto> skipped;
     // Whether the folder could be read; a failure says why.
     Status read;
+    // The progress call asked to stop: the album holds the photo pages placed so far, without
+    // title or catalog, and is meant to be dropped.
+    bool cancelled = false;
 };
 
 // Builds the album from the folder into `album`, which has no pages yet and takes the chosen

@@ -24,8 +24,6 @@ struct EditingSession::State {
     int clipPage = -1;
     int clipObject = -1;
     std::optional<CPageObject> clipOwned;
-    bool modified = false;
-    int writes = 0;
 };
 
 // A command: `apply` makes the change and returns false when it does not apply (then it changed
@@ -36,6 +34,9 @@ struct EditingSession::Change {
     std::function<void()> revert;
     bool changesAlbum = true;   // sets Modified; Copy changes only the clipboard
     bool changesPages = false;  // pages added, removed or moved: the page shown is told again
+    // Which change this is, for telling whether the album is the one in its file; kept through
+    // undo and redo.
+    long serial = 0;
     State before;
 };
 
@@ -77,8 +78,6 @@ EditingSession::State EditingSession::Capture() const {
     State state;
     state.currentPage = currentPage_;
     state.selection = selection_;
-    state.modified = modified_;
-    state.writes = writes_;
     if (const CPageObject* entry = clipboard_.Entry()) {
         if (clipboard_.Owns()) {
             state.clipOwned = *entry;
@@ -115,19 +114,29 @@ bool EditingSession::Apply(Change& change) {
     if (!change.apply()) {
         return false;
     }
-    if (change.changesAlbum) {
-        SetModified(true);
-    }
     done_.push_back(std::move(change));
+    if (done_.back().changesAlbum) {
+        SetModified(AlbumMark() != savedMark_);
+    }
     return true;
 }
 
 bool EditingSession::Execute(Change change) {
+    change.serial = nextSerial_++;
     if (!Apply(change)) {
         return false;
     }
     undone_.clear();
     return true;
+}
+
+long EditingSession::AlbumMark() const {
+    for (auto change = done_.rbegin(); change != done_.rend(); ++change) {
+        if (change->changesAlbum) {
+            return change->serial;
+        }
+    }
+    return 0;
 }
 
 bool EditingSession::Undo() {
@@ -138,11 +147,10 @@ bool EditingSession::Undo() {
     done_.pop_back();
     change.revert();
     Restore(change.before, change.changesPages);
-    if (change.changesAlbum) {
-        // Written since, the file holds the change: without it the album differs from its file.
-        SetModified(change.before.writes == writes_ ? change.before.modified : true);
-    }
     undone_.push_back(std::move(change));
+    if (undone_.back().changesAlbum) {
+        SetModified(AlbumMark() != savedMark_);
+    }
     return true;
 }
 
@@ -271,7 +279,8 @@ void EditingSession::ReplaceAlbum(std::unique_ptr<CAlbum> album, std::string pat
     selection_ = -1;
     done_.clear();
     undone_.clear();
-    ++writes_;
+    // An album that is a change already (built from a folder) is its file's album at no step.
+    savedMark_ = modified ? -1 : 0;
     Tell([](SessionObserver& o) { o.AlbumReplaced(); });
     SetModified(modified);
 }
@@ -287,6 +296,10 @@ FolderBuild EditingSession::NewAlbumFromFolder(const NewAlbumChoices& choices,
                                                const BuildProgress& progress, PictureCache* cache) {
     auto album = std::make_unique<CAlbum>();
     FolderBuild build = BuildAlbumFromFolder(*album, choices, progress, cache);
+    if (build.cancelled) {
+        NewBlankAlbum(choices.paper);
+        return build;
+    }
     ReplaceAlbum(std::move(album), {}, build.photos > 0);
     return build;
 }
@@ -313,7 +326,7 @@ Status EditingSession::SaveAs(const std::filesystem::path& path) {
     }
     albumPath_ = path.string();
     album_->folder = AlbumFolderOf(path);
-    ++writes_;
+    savedMark_ = AlbumMark();
     SetModified(false);
     return {};
 }

@@ -96,7 +96,8 @@ public:
     // A blank album of the paper with one empty page, shown; no file; not modified.
     void NewBlankAlbum(const CPaperInfo& paper = {});
     // An album built from a folder of photos (see BuildAlbumFromFolder), its first page shown; no
-    // file. Modified when it holds photos.
+    // file. Modified when it holds photos. When the progress call stops the building, the album
+    // is a blank one of the chosen paper instead, not modified.
     FolderBuild NewAlbumFromFolder(const NewAlbumChoices& choices,
                                    const BuildProgress& progress = {},
                                    PictureCache* cache = nullptr);
@@ -179,6 +180,8 @@ private:
     bool Apply(Change& change);
     // The same for a new command, after which nothing taken back can be applied again.
     bool Execute(Change change);
+    // The serial of the last change done that changed the album, or 0.
+    long AlbumMark() const;
     void ReplaceAlbum(std::unique_ptr<CAlbum> album, std::string path, bool modified);
 
     // The primitives every command is made of; each tells the observers.
@@ -210,9 +213,11 @@ private:
     int selection_ = -1;
     std::string albumPath_;
     bool modified_ = false;
-    // Successful writes and album replacements so far: a change taken back after the album was
-    // written leaves it modified.
-    int writes_ = 0;
+    // The album is the one in its file (not Modified) while the last album change done is the
+    // one done when it was written (0: none; -1: no step gives it back). Taking changes back or
+    // applying them again to that point clears Modified; going past it sets it.
+    long savedMark_ = 0;
+    long nextSerial_ = 1;
     CObjectClipboard clipboard_;
     std::vector<SessionObserver*> observers_;
     std::vector<Change> done_;

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace pagemoor {
 namespace {
@@ -70,6 +72,38 @@ TEST_F(PicturePaths, AnAlbumReadFromAFileKnowsItsFolder) {
     EXPECT_EQ(read.folder, P("trip"));
     EXPECT_EQ(read.PageAt(0)->ObjectAt(0)->picture()->Path, "photos/IMG_1.jpg");
     EXPECT_EQ(CopyAlbum(read).folder, P("trip"));
+}
+
+// What an album opened elsewhere cannot find: each missing file once, as the album names it, in
+// page order; pictures found beside the album by their tail are not missing.
+TEST_F(PicturePaths, MissingFilesAreListedOnceInPageOrder) {
+    File("trip/IMG_1.jpg");
+    File("trip/photos/IMG_2.jpg");
+    File("trip/paper.png");
+    CAlbum album;
+    album.folder = P("trip");
+    album.bgimg = "gone-album-background.png";
+    CAlbumPage* first = album.AppendPage();
+    first->BgImg = "paper.png";
+    CImageObject here;
+    here.Path = "IMG_1.jpg";
+    first->Add(std::make_unique<CPageObject>(here));
+    CImageObject gone;
+    gone.Path = "/home/ann/lost/IMG_9.jpg";
+    first->Add(std::make_unique<CPageObject>(gone));
+    first->Add(std::make_unique<CPageObject>(CTextObject{}));
+    CAlbumPage* second = album.AppendPage();
+    second->BgImg = "gone-background.png";
+    CImageObject moved;
+    moved.Path = "/home/ann/trip/photos/IMG_2.jpg";
+    second->Add(std::make_unique<CPageObject>(moved));
+    second->Add(std::make_unique<CPageObject>(gone));
+    CImageObject empty;
+    second->Add(std::make_unique<CPageObject>(empty));
+
+    EXPECT_EQ(MissingPictureFiles(album),
+              (std::vector<std::string>{"/home/ann/lost/IMG_9.jpg", "gone-background.png",
+                                        "gone-album-background.png"}));
 }
 
 }  // namespace

@@ -365,8 +365,11 @@ TEST_F(FolderTest, FoldersNonPicturesAndBrokenPicturesAreSkipped) {
 
     CAlbum album;
     std::vector<std::pair<int, int>> progress;
-    const FolderBuild build = BuildAlbumFromFolder(
-        album, Choices(0, false), [&](int done, int total) { progress.emplace_back(done, total); });
+    const FolderBuild build =
+        BuildAlbumFromFolder(album, Choices(0, false), [&](int done, int total) {
+            progress.emplace_back(done, total);
+            return true;
+        });
     EXPECT_EQ(build.photos, 2);
     EXPECT_OK(build.read);
     // The files named like pictures that do not load are named, with the decoder's reason.

@@ -497,6 +497,41 @@ TEST_F(SessionFixture, SavingClearsModifiedOnlyWhenWritten) {
     EXPECT_EQ(session.Album().PageCount(), 3);
 }
 
+// Modified says whether the album differs from its file, however the user walks the history:
+// back to the written state it is clear, past it either way it is set, and a new change made
+// below it leaves the written state out of reach.
+TEST_F(SessionFixture, UndoAndRedoBackToTheWrittenAlbumClearModified) {
+    ASSERT_TRUE(session.NewPage());  // 4 pages
+    ASSERT_TRUE(session.NewPage());  // 5
+    ASSERT_TRUE(session.SaveAs(Scratch("saved.abm")));
+    struct Step {
+        std::function<bool()> run;
+        bool modified;
+        int pages;
+    };
+    const std::vector<Step> steps = {
+        {[&] { return session.Undo(); }, true, 4},
+        {[&] { return session.Undo(); }, true, 3},
+        {[&] { return session.Redo(); }, true, 4},
+        {[&] { return session.Redo(); }, false, 5},
+        // Copying touches the clipboard only, which is no change to the album.
+        {[&] { return session.SetCurrentPage(0) && session.Select(0) && session.Copy(); }, false,
+         5},
+        {[&] { return session.NewPage(); }, true, 6},
+        {[&] { return session.Undo(); }, false, 5},
+        {[&] { return session.Undo(); }, false, 5},  // the copy, taken back
+        {[&] { return session.Undo(); }, true, 4},
+        {[&] { return session.DeletePage(); }, true, 3},
+        {[&] { return session.Undo(); }, true, 4},
+        {[&] { return session.Redo(); }, true, 3},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        ASSERT_TRUE(steps[i].run()) << i;
+        EXPECT_EQ(session.Modified(), steps[i].modified) << i;
+        EXPECT_EQ(session.Album().PageCount(), steps[i].pages) << i;
+    }
+}
+
 TEST_F(SessionFixture, OpenReplacesTheAlbumOrKeepsItOnFailure) {
     ASSERT_TRUE(session.NewPage());
     recorder.Take();
@@ -561,6 +596,34 @@ TEST_F(SessionFixture, FolderOfPhotosGivesAModifiedAlbumShownFromItsTitle) {
     EXPECT_EQ(session.Album().PageCount(), 4);
     EXPECT_EQ(session.CurrentPage(), 0);
     EXPECT_TRUE(session.AlbumPath().empty());
+    EXPECT_FALSE(session.CanUndo());
+}
+
+// Cancelling the building of a big folder leaves a blank album of the chosen paper, which there
+// is nothing to save of.
+TEST_F(SessionFixture, CancelledFolderGivesABlankAlbumOfTheChosenPaper) {
+    const std::filesystem::path photos = Scratch("photos");
+    std::filesystem::create_directories(photos);
+    for (const char* name : {"IMG_1.png", "IMG_2.png", "IMG_3.png"}) {
+        CxImage photo = test::MakePicture(20, 20, 24, [](int, int) { return test::Rgb(9, 9, 9); });
+        ASSERT_TRUE(photo.Save((photos / name).string(), ImageFormat::Png));
+    }
+    ASSERT_TRUE(session.NewPage());
+    NewAlbumChoices choices;
+    choices.folder = photos.string();
+    choices.paper.Size = {21590, 27940};
+    std::vector<int> seen;
+    const FolderBuild build = session.NewAlbumFromFolder(choices, [&](int done, int) {
+        seen.push_back(done);
+        return done < 2;
+    });
+    EXPECT_TRUE(build.cancelled);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(session.Album().PageCount(), 1);
+    EXPECT_EQ(session.Album().PageAt(0)->ObjectCount(), 0);
+    EXPECT_EQ(session.Album().paper.Size.cx, 21590);
+    EXPECT_EQ(session.Album().paper.Size.cy, 27940);
+    EXPECT_FALSE(session.Modified());
     EXPECT_FALSE(session.CanUndo());
 }
 
