@@ -120,6 +120,25 @@ void Arrow(QPainter& p, const QPointF& from, const QPointF& to, const QColor& co
     p.drawPolygon(QPolygonF{to, to - u * head * 1.4 + n * head, to - u * head * 1.4 - n * head});
 }
 
+// A curved arrow turning back to the left (undo), or, mirrored, on to the right (redo).
+void TurnArrow(QPainter& p, bool back) {
+    p.save();
+    if (!back) {
+        p.translate(32, 0);
+        p.scale(-1, 1);
+    }
+    QPainterPath path;
+    path.moveTo(25, 26);
+    path.cubicTo(28, 13, 18, 7, 10, 12.5);
+    p.setPen(Pen(kBlue, 3.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawPolygon(QPolygonF{QPointF(3.5, 15.5), QPointF(12, 5.5), QPointF(15, 17.5)});
+    p.restore();
+}
+
 // A landscape picture: sky, sun and hill in a frame.
 void Landscape(QPainter& p, const QRectF& r) {
     p.setPen(Pen(kInk, 1.5));
@@ -518,6 +537,14 @@ const std::vector<Glyph>& Glyphs() {
          }},
         {415, ImageEditor},
         {109, Info},
+        {57643,
+         [](QPainter& p) {
+             TurnArrow(p, true);
+         }},
+        {57646,
+         [](QPainter& p) {
+             TurnArrow(p, false);
+         }},
     };
     return glyphs;
 }
@@ -757,9 +784,9 @@ constexpr ToolIcon kToolIcons[] = {
 constexpr int kLayoutPictures[][2] = {{210, 222}, {213, 226}, {216, 230}, {218, 238}};
 
 // The menu picture strip's order: the commands whose items carry a picture.
-constexpr int kMenuPictures[] = {125, 126, 127, 129, 136, 152, 153, 138, 140,
-                                 168, 164, 167, 159, 291, 287, 289, 293, 295,
-                                 297, 418, 419, 420, 277, 172, 170, 415, 109};
+constexpr int kMenuPictures[] = {125, 126, 127, 129, 136, 152, 153, 138,   140,  168,
+                                 164, 167, 159, 291, 287, 289, 293, 295,   297,  418,
+                                 419, 420, 277, 172, 170, 415, 109, 57643, 57646};
 
 }  // namespace
 

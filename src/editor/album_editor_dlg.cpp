@@ -1,11 +1,18 @@
 #include "editor/album_editor_dlg.h"
 
+#include "document/album_file.h"
+#include "document/picture_paths.h"
 #include "editor/editor_art.h"
 #include "editor/editor_commands.h"
+#include "editor/new_album_dlg.h"
 #include "editor/page_canvas.h"
 #include "editor/page_list.h"
+#include "imaging/file_types.h"
 #include "lang/lang.h"
 #include "platform/prompter.h"
+#include "render/picture_cache.h"
+#include "render/text_object.h"
+#include "session/canvas_model.h"
 #include "uikit/about_box.h"
 #include "uikit/dialog_prompter.h"
 #include "uikit/dialog_units.h"
@@ -22,10 +29,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace pagemoor::editor {
@@ -42,7 +51,27 @@ QSize UnitSize(int width, int height) {
 // How close to an edge a press resizes the window instead of moving it.
 constexpr int kResizeMargin = 6;
 
-const QString kAlbumFilter = QStringLiteral("Album files (*.abm)|*.abm|All Files (*.*)|*.*||");
+const QString kCaption = QStringLiteral("Pagemoor");
+
+// The longest list a message names in full.
+constexpr int kListedAtMost = 10;
+
+// Sets the wait cursor until the end of the scope.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+FileQuestion AlbumFileQuestion(const std::string& current) {
+    FileQuestion question;
+    question.filter = FileFilter::Parse(QString::fromUtf8(kAlbumFileFilter));
+    question.defaultExtension = QStringLiteral("abm");
+    question.initialPath = QString::fromStdString(current);
+    return question;
+}
 
 std::optional<QSize> SizeOf(const QWidget* widget) {
     if (widget == nullptr) {
@@ -74,7 +103,8 @@ CSkinButton* BandButton(QWidget* parent, int bitmap, QSize size) {
 
 CAlbumEditorDlg::CAlbumEditorDlg(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
-    , openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+    , openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+    , pageSetup_(AskPageSetup) {
     setObjectName(QStringLiteral("AlbumEditor"));
     setWindowTitle(QStringLiteral("Pagemoor"));
     // The tool buttons light up under the mouse while the window is inactive, and their tips
@@ -177,6 +207,17 @@ void CAlbumEditorDlg::CreateMenuButtons() {
         button->setAutoDefault(false);
         button->resize(UnitSize(37, 14));
         connect(button, &CSkinButton::MenuCommand, this, &CAlbumEditorDlg::RunCommand);
+        // Undo and Redo are greyed while there is nothing to take back or to apply again.
+        QMenu* menu = button->PopupMenu();
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            for (QAction* action : menu->actions()) {
+                if (action->data().toInt() == kCmdUndo) {
+                    action->setEnabled(session_.CanUndo());
+                } else if (action->data().toInt() == kCmdRedo) {
+                    action->setEnabled(session_.CanRedo());
+                }
+            }
+        });
         menuButtons_[k++] = button;
     }
 }
@@ -206,12 +247,15 @@ void CAlbumEditorDlg::CreateWorkArea() {
     canvas_ = new PageCanvas(session_, horizontalScroll_, verticalScroll_, this);
     connect(canvas_, &PageCanvas::DoubleClicked, this, &CAlbumEditorDlg::OpenProperties);
     canvas_->SetUndrawnReporter([this](const std::vector<UndrawnPictures::Entry>& entries) {
+        if (opening_) {
+            heldUndrawn_.insert(heldUndrawn_.end(), entries.begin(), entries.end());
+            return;
+        }
         QStringList lines;
         for (const UndrawnPictures::Entry& entry : entries) {
             lines << QString::fromStdString(entry.reason);
         }
-        Ask().Message(lines.join('\n'), QStringLiteral("Pagemoor"), MessageButtons::Ok,
-                      MessageIcon::Warning);
+        Ask().Message(lines.join('\n'), kCaption, MessageButtons::Ok, MessageIcon::Warning);
     });
 }
 
@@ -288,13 +332,174 @@ void CAlbumEditorDlg::resizeEvent(QResizeEvent* event) {
 }
 
 bool CAlbumEditorDlg::OpenAtStart(const QString& path) {
-    const Status opened = session_.Open(std::filesystem::path(path.toStdString()));
-    if (opened.ok()) {
-        return true;
+    return OpenAlbumFile(path);
+}
+
+bool CAlbumEditorDlg::OpenAlbumFile(const QString& path) {
+    Status opened;
+    {
+        const WaitCursor wait;
+        opening_ = true;
+        opened = session_.Open(std::filesystem::path(path.toStdString()));
+        opening_ = false;
     }
-    Ask().Message(QString::fromStdString(opened.message()), QStringLiteral("Pagemoor"),
-                  MessageButtons::Ok, MessageIcon::Warning);
-    return false;
+    std::vector<UndrawnPictures::Entry> undrawn = std::move(heldUndrawn_);
+    heldUndrawn_.clear();
+    if (!opened.ok()) {
+        Ask().Message(QString::fromStdString(opened.message()), kCaption, MessageButtons::Ok,
+                      MessageIcon::Warning);
+        return false;
+    }
+    const std::vector<std::string> missing = MissingPictureFiles(session_.Album());
+    QStringList missingLines;
+    for (const std::string& file : missing) {
+        missingLines << QString::fromStdString(file);
+    }
+    ReportList(QStringLiteral("These pictures of the album cannot be found; the pages show "
+                              "nothing in their places until they are back:"),
+               missingLines);
+    // What else the first page could not draw (a damaged photo, say), named once as always.
+    QStringList lines;
+    for (const UndrawnPictures::Entry& entry : undrawn) {
+        if (std::find(missing.begin(), missing.end(), entry.path) == missing.end()) {
+            lines << QString::fromStdString(entry.reason);
+        }
+    }
+    if (!lines.isEmpty()) {
+        Ask().Message(lines.join('\n'), kCaption, MessageButtons::Ok, MessageIcon::Warning);
+    }
+    return true;
+}
+
+void CAlbumEditorDlg::ReportList(const QString& heading, const QStringList& lines) {
+    if (lines.isEmpty()) {
+        return;
+    }
+    QStringList text{heading};
+    text << lines.mid(0, kListedAtMost);
+    if (lines.size() > kListedAtMost) {
+        text << QStringLiteral("and %1 more").arg(lines.size() - kListedAtMost);
+    }
+    Ask().Message(text.join('\n'), kCaption, MessageButtons::Ok, MessageIcon::Warning);
+}
+
+void CAlbumEditorDlg::OpenAlbum() {
+    if (!QuerySave()) {
+        return;
+    }
+    const std::optional<QString> path = Ask().OpenFile(AlbumFileQuestion(session_.AlbumPath()));
+    if (!path) {
+        return;
+    }
+    OpenAlbumFile(*path);
+}
+
+void CAlbumEditorDlg::NewAlbum(bool wizard) {
+    if (!QuerySave()) {
+        return;
+    }
+    if (!wizard) {
+        session_.NewBlankAlbum();
+        return;
+    }
+    CNewAlbumDlg dialog(Ask(), this, pageSetup_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    if (dialog.Blank()) {
+        const WaitCursor wait;
+        session_.NewBlankAlbum(dialog.Choices().paper);
+        return;
+    }
+    NewAlbumFromFolder(dialog.Choices());
+}
+
+void CAlbumEditorDlg::PageSetup() {
+    if (const std::optional<CPaperInfo> paper = pageSetup_(this, session_.Album().paper)) {
+        session_.SetPaper(*paper);
+    }
+}
+
+void CAlbumEditorDlg::NewAlbumFromFolder(const NewAlbumChoices& choices) {
+    QProgressDialog progress(QStringLiteral("Reading the photos of the folder..."),
+                             QStringLiteral("Cancel"), 0, 0, this);
+    progress.setWindowTitle(QStringLiteral("New album"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressDelay_);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    FolderBuild build;
+    {
+        const WaitCursor wait;
+        build = session_.NewAlbumFromFolder(
+            choices,
+            [&progress](int done, int total) {
+                progress.setMaximum(total);
+                progress.setLabelText(
+                    QStringLiteral("Read %1 of the folder's %2 pictures.").arg(done).arg(total));
+                // The dialog takes the user's Cancel while it is updated.
+                progress.setValue(done);
+                return !progress.wasCanceled();
+            },
+            &PictureCache::Shared());
+    }
+    progress.close();
+    if (build.cancelled) {
+        return;
+    }
+    if (!build.read.ok()) {
+        Ask().Message(QString::fromStdString(build.read.message()) +
+                          QStringLiteral("\nThe new album has one empty page."),
+                      kCaption, MessageButtons::Ok, MessageIcon::Warning);
+    }
+    QStringList skipped;
+    for (const SkippedPhoto& photo : build.skipped) {
+        skipped << QString::fromStdString(photo.reason);
+    }
+    ReportList(QStringLiteral("These files of the folder were left out of the album:"), skipped);
+}
+
+void CAlbumEditorDlg::AddImage() {
+    if (session_.CurrentPageObject() == nullptr) {
+        return;
+    }
+    FileQuestion question;
+    question.filter = FileFilter::Parse(QString::fromLatin1(kPictureOpenFilter));
+    const std::optional<QString> chosen = Ask().OpenFile(question);
+    if (!chosen) {
+        return;
+    }
+    const std::string path = chosen->toStdString();
+    ImageFormat format = ImageFormat::Unknown;
+    if (!FormatFromExtension(path, format)) {
+        Ask().Message(QStringLiteral("%1 is not a picture: its name does not end in the "
+                                     "extension of a picture type Pagemoor reads.")
+                          .arg(*chosen),
+                      kCaption, MessageButtons::Ok, MessageIcon::Warning);
+        return;
+    }
+    const Result<PictureCache::Size> size = PictureCache::Shared().Probe(path, format);
+    if (!size) {
+        Ask().Message(QString::fromStdString(size.message()), kCaption, MessageButtons::Ok,
+                      MessageIcon::Warning);
+        return;
+    }
+    CImageObject picture;
+    picture.Path = path;
+    picture.Origin = session::NewObjectOrigin(canvas_->Mapping());
+    picture.Size = {size->width, size->height};
+    session_.AddPicture(std::move(picture));
+}
+
+void CAlbumEditorDlg::AddText() {
+    if (session_.CurrentPageObject() == nullptr) {
+        return;
+    }
+    CTextObject text;
+    text.Origin = session::NewObjectOrigin(canvas_->Mapping());
+    // The box just holds the text on one line.
+    text.Size = MeasureText(ScreenContext(), text.Font, text.Text);
+    session_.AddText(std::move(text));
 }
 
 void CAlbumEditorDlg::RunCommand(int command) {
@@ -312,8 +517,17 @@ void CAlbumEditorDlg::RunCommand(int command) {
     case kCmdExit:
         Exit();
         break;
+    case kCmdNew:
+        NewAlbum(true);
+        break;
+    case kCmdOpen:
+        OpenAlbum();
+        break;
     case kCmdSave:
         SaveAlbum();
+        break;
+    case kCmdPageSetup:
+        PageSetup();
         break;
     case kCmdSaveAs:
         SaveAlbumAs();
@@ -346,10 +560,8 @@ void CAlbumEditorDlg::RunCommand(int command) {
         session_.InsertPage();
         break;
     case kCmdInsertCatalog: {
-        const QCursor wait(Qt::WaitCursor);
-        QApplication::setOverrideCursor(wait);
+        const WaitCursor wait;
         session_.InsertCatalog();
-        QApplication::restoreOverrideCursor();
         break;
     }
     case kCmdDeletePage:
@@ -363,6 +575,30 @@ void CAlbumEditorDlg::RunCommand(int command) {
         break;
     case kCmdToolDelete:
         DeleteFromToolBar();
+        break;
+    case kCmdAddImage:
+        AddImage();
+        break;
+    case kCmdAddText:
+        AddText();
+        break;
+    case kCmdCut:
+        session_.Cut();
+        break;
+    case kCmdCopy:
+        session_.Copy();
+        break;
+    case kCmdPaste:
+        session_.Paste();
+        break;
+    case kCmdDelete:
+        session_.DeleteObject();
+        break;
+    case kCmdUndo:
+        session_.Undo();
+        break;
+    case kCmdRedo:
+        session_.Redo();
         break;
     default:
         // Commands whose work arrives with the canvas, the page list, the file commands, the
@@ -398,25 +634,21 @@ bool CAlbumEditorDlg::SaveAlbum() {
     }
     const Status saved = session_.Save();
     if (!saved.ok()) {
-        Ask().Message(QString::fromStdString(saved.message()), QStringLiteral("Pagemoor"),
-                      MessageButtons::Ok, MessageIcon::Error);
+        Ask().Message(QString::fromStdString(saved.message()), kCaption, MessageButtons::Ok,
+                      MessageIcon::Error);
     }
     return saved.ok();
 }
 
 bool CAlbumEditorDlg::SaveAlbumAs() {
-    FileQuestion question;
-    question.filter = FileFilter::Parse(kAlbumFilter);
-    question.defaultExtension = QStringLiteral("abm");
-    question.initialPath = QString::fromStdString(session_.AlbumPath());
-    const std::optional<QString> path = Ask().SaveFile(question);
+    const std::optional<QString> path = Ask().SaveFile(AlbumFileQuestion(session_.AlbumPath()));
     if (!path) {
         return false;
     }
     const Status saved = session_.SaveAs(std::filesystem::path(path->toStdString()));
     if (!saved.ok()) {
-        Ask().Message(QString::fromStdString(saved.message()), QStringLiteral("Pagemoor"),
-                      MessageButtons::Ok, MessageIcon::Error);
+        Ask().Message(QString::fromStdString(saved.message()), kCaption, MessageButtons::Ok,
+                      MessageIcon::Error);
     }
     return saved.ok();
 }
@@ -614,8 +846,9 @@ void CAlbumEditorDlg::OpenProperties() {
 }
 
 void CAlbumEditorDlg::DeleteFromToolBar() {
-    // With an object selected the button deletes the object, which the object commands do.
-    if (session_.Selection() == nullptr) {
+    if (session_.Selection() != nullptr) {
+        session_.DeleteObject();
+    } else {
         session_.DeletePage();
     }
 }

@@ -10,6 +10,8 @@
 // whether to save a changed album; Escape and Enter never close it.
 
 #include "editor/main_layout.h"
+#include "editor/page_setup.h"
+#include "render/undrawn_pictures.h"
 #include "session/editing_session.h"
 
 #include <QDialog>
@@ -20,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -49,10 +52,16 @@ public:
     void SetPrompter(Prompter* prompter);
     // Addresses go to `open` instead of the desktop's browser (tests).
     void SetUrlOpener(std::function<bool(const QUrl&)> open);
+    // The page setup question goes to `ask` instead of the page setup dialog (tests).
+    void SetPageSetupAsker(PageSetupAsker ask) { pageSetup_ = std::move(ask); }
 
     // Opens the album named on the command line. When it cannot be read, says why and keeps the
     // blank album. True when it was opened.
     bool OpenAtStart(const QString& path);
+
+    // How long building an album from a folder runs before its progress dialog shows, in
+    // milliseconds (tests show it at once).
+    void SetProgressDelay(int milliseconds) { progressDelay_ = milliseconds; }
 
     // Runs a command, as a button, a menu item or a key does.
     void RunCommand(int command);
@@ -63,6 +72,10 @@ public:
     // Save: to the album's file, or to one the user chooses. True when the file was written.
     bool SaveAlbum();
     bool SaveAlbumAs();
+    // New: a blank album, or with the wizard one built from a folder of photos.
+    void NewAlbum(bool wizard);
+    // Open: asks for an album file and reads it in place of the current album.
+    void OpenAlbum();
 
     session::EditingSession& Session() { return session_; }
     // The button with a control number (About 109, the caption buttons 110 to 112, the menu
@@ -116,6 +129,17 @@ private:
     Prompter& Ask();
     // The tool bar's Delete: the selected object, or the current page when none is selected.
     void DeleteFromToolBar();
+    // Reads the album file in place of the current album; says why when it cannot, and names the
+    // pictures it shows that cannot be found.
+    bool OpenAlbumFile(const QString& path);
+    // Builds the album from the wizard's folder, with a progress dialog the user can cancel.
+    void NewAlbumFromFolder(const NewAlbumChoices& choices);
+    // Page Setup: the album's paper and margins.
+    void PageSetup();
+    void AddImage();
+    void AddText();
+    // One message naming what could not be used: at most ten lines, then how many more.
+    void ReportList(const QString& heading, const QStringList& lines);
     // A double-click on the canvas or the window below the band: the properties of the selected
     // object, or of the page.
     void OpenProperties();
@@ -124,6 +148,7 @@ private:
     std::unique_ptr<Prompter> ownPrompter_;
     Prompter* prompter_ = nullptr;
     std::function<bool(const QUrl&)> openUrl_;
+    PageSetupAsker pageSetup_;
 
     CSkinButton* about_ = nullptr;
     QLabel* logo_ = nullptr;
@@ -137,6 +162,12 @@ private:
     QScrollBar* horizontalScroll_ = nullptr;
     QScrollBar* verticalScroll_ = nullptr;
     QRect canvasRect_{0, 0, 100, 100};
+
+    int progressDelay_ = 400;
+    // While an album is being opened, the pictures the canvas could not draw wait here, so that
+    // the pictures missing from the album are named once, in the message about the album.
+    bool opening_ = false;
+    std::vector<UndrawnPictures::Entry> heldUndrawn_;
 
     bool restored_ = true;
     int maximizeBitmap_ = 0;

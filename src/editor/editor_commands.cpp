@@ -40,6 +40,9 @@ constexpr std::array kFileMenu{
 };
 
 constexpr std::array kEditMenu{
+    MenuEntry{kCmdUndo, "&Undo\tCtrl+Z"},
+    MenuEntry{kCmdRedo, "&Redo\tCtrl+Y"},
+    kSeparator,
     MenuEntry{kCmdNewPage, "&New Page"},
     MenuEntry{kCmdInsertPage, "&Insert Page"},
     MenuEntry{kCmdInsertCatalog, "Insert Calalo&g"},
@@ -100,7 +103,7 @@ constexpr std::array<MenuButtonEntry, 7> kMenuBar{{
     {143, "Help", kHelpMenu},
 }};
 
-constexpr std::array<int, 27> kMenuPictureCommands{
+constexpr std::array<int, 29> kMenuPictureCommands{
     kCmdNew,
     kCmdOpen,
     kCmdSave,
@@ -128,6 +131,8 @@ constexpr std::array<int, 27> kMenuPictureCommands{
     kCmdExportPhotos,
     kCmdImageEditor,
     kCmdAbout,
+    kCmdUndo,
+    kCmdRedo,
 };
 
 }  // namespace
@@ -176,6 +181,10 @@ int CommandForKey(int key, Qt::KeyboardModifiers modifiers) {
         return kCmdCopy;
     case Qt::Key_V:
         return kCmdPaste;
+    case Qt::Key_Z:
+        return modifiers.testFlag(Qt::ShiftModifier) ? kCmdRedo : kCmdUndo;
+    case Qt::Key_Y:
+        return kCmdRedo;
     case Qt::Key_Up:
         return kCmdZoomIn;
     case Qt::Key_Down:

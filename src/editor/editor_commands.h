@@ -50,6 +50,8 @@ enum Command : int {
     kCmdObjectProperties = 420,
     kCmdAddThumbnail = 432,
     kCmdInsertCatalog = 433,
+    kCmdUndo = 57643,
+    kCmdRedo = 57646,
 };
 
 // A tool button: its command (which is also its control number), tooltip, and the icons shown
@@ -88,7 +90,7 @@ std::span<const int> MenuPictureCommands();
 
 // The command a key press runs before the key goes on to the control with the focus, or 0.
 // Ctrl with N, O, S, P, I, T, U, X, C, V, Up, Down and the main keyboard's 0; Del with or without
-// Ctrl.
+// Ctrl; Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.
 int CommandForKey(int key, Qt::KeyboardModifiers modifiers);
 
 }  // namespace pagemoor::editor

@@ -327,8 +327,10 @@ TEST_F(AlbumEditorTest, ToolButtonsCarryTheirTipsAndCommands) {
         CSkinButton* button = Window().Button(toolButton.command);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(toolButton.tip));
-        // Save would ask where to save; the others do nothing yet.
-        if (toolButton.command == kCmdSave) {
+        // The buttons that open a dialog are clicked in tests of their own.
+        if (toolButton.command == kCmdNew || toolButton.command == kCmdOpen ||
+            toolButton.command == kCmdSave || toolButton.command == kCmdPrint ||
+            toolButton.command == kCmdAddImage) {
             continue;
         }
         commands.clear();
