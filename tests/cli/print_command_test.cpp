@@ -7,6 +7,7 @@
 #include "document/album_file.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/pdf_pages.h"
 #include "support/pictures.h"
 
 #include <QProcess>
@@ -25,70 +26,16 @@
 namespace pagemoor::cli {
 namespace {
 
-// The value pdfinfo gives for a field ("Pages", "Title", "Page size"), or nothing.
-std::optional<std::string> PdfInfo(const std::filesystem::path& pdf, const std::string& field) {
-    const Outcome info = RunProcess("pdfinfo", {QString::fromStdString(pdf.string())});
-    std::istringstream lines(info.out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(field + ":", 0) == 0) {
-            const auto value = line.find_first_not_of(' ', field.size() + 1);
-            return value == std::string::npos ? std::string() : line.substr(value);
-        }
-    }
-    return std::nullopt;
-}
-
-enum class Shade { Red, Green, Blue, Other };
-
-// The colour at the middle of every page of the PDF, rendered by pdftoppm at 10 dpi.
-std::vector<Shade> PageShades(const std::filesystem::path& pdf,
-                              const std::filesystem::path& folder) {
-    const std::filesystem::path pages = folder / "pages";
-    std::filesystem::create_directories(pages);
-    const Outcome rendered =
-        RunProcess("pdftoppm", {"-r", "10", QString::fromStdString(pdf.string()),
-                                QString::fromStdString((pages / "p").string())});
-    EXPECT_EQ(rendered.status, 0) << rendered.err;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(pages)) {
-        files.push_back(entry.path());
-    }
-    // pdftoppm numbers the pages with as many digits as the last one needs.
-    std::sort(files.begin(), files.end());
-    std::vector<Shade> shades;
-    for (const auto& file : files) {
-        const auto picture = test::MagickDecode(file);
-        if (!picture) {
-            ADD_FAILURE() << "cannot decode " << file;
-            continue;
-        }
-        const std::uint8_t* p = picture->At(picture->width / 2, picture->height / 2);
-        const auto is = [&](int r, int g, int b) {
-            return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-        };
-        shades.push_back(is(255, 0, 0)   ? Shade::Red
-                         : is(0, 255, 0) ? Shade::Green
-                         : is(0, 0, 255) ? Shade::Blue
-                                         : Shade::Other);
-    }
-    std::filesystem::remove_all(pages);
-    return shades;
-}
+using test::PdfInfo;
+using test::Shade;
+using enum test::Shade;
 
 // A three-page album whose pages are red, green and blue all over: each page's background.
 class PrintCommand : public test::TempFolderTest {
 protected:
     void SetUp() override {
         test::TempFolderTest::SetUp();
-        CAlbum album;
-        const std::pair<const char*, RgbQuad> pages[] = {{"red.bmp", test::Rgb(255, 0, 0)},
-                                                         {"green.bmp", test::Rgb(0, 255, 0)},
-                                                         {"blue.bmp", test::Rgb(0, 0, 255)}};
-        for (const auto& [name, color] : pages) {
-            CxImage picture = test::MakePicture(4, 4, 24, [&](int, int) { return color; });
-            ASSERT_TRUE(picture.Save(S(name), ImageFormat::Bmp));
-            album.AppendPage()->BgImg = S(name);
-        }
+        const CAlbum album = test::ShadedPagesAlbum(folder_, {Red, Green, Blue});
         ASSERT_TRUE(AlbumWriter(album, folder_ / "album.abm"));
     }
 
@@ -105,11 +52,9 @@ protected:
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err.find("could not"), std::string::npos) << outcome.err;
-        return PageShades(folder_ / "out.pdf", folder_);
+        return test::PdfPageShades(folder_ / "out.pdf", folder_);
     }
 };
-
-using enum Shade;
 
 TEST_F(PrintCommand, PrintsEveryPageOnceInAPdfTitledPagemoor) {
     EXPECT_EQ(Print({}), (std::vector<Shade>{Red, Green, Blue}));
