@@ -7,6 +7,7 @@
 #include "editor/new_album_dlg.h"
 #include "editor/page_canvas.h"
 #include "editor/page_list.h"
+#include "editor/thumb_prop_dlg.h"
 #include "imaging/file_types.h"
 #include "lang/lang.h"
 #include "platform/prompter.h"
@@ -459,6 +460,49 @@ void CAlbumEditorDlg::NewAlbumFromFolder(const NewAlbumChoices& choices) {
     ReportList(QStringLiteral("These files of the folder were left out of the album:"), skipped);
 }
 
+void CAlbumEditorDlg::Print() {
+    if (session_.Album().PageCount() == 0) {
+        return;
+    }
+    const AlbumPrintOutcome outcome = PrintAlbumWithDialog(this, session_.Album(), printDialog_);
+    if (const std::optional<QString> message = PrintOutcomeMessage(outcome)) {
+        Ask().Message(*message, kCaption, MessageButtons::Ok, MessageIcon::Warning);
+    }
+}
+
+void CAlbumEditorDlg::AddThumbnail() {
+    if (session_.CurrentPageObject() == nullptr) {
+        return;
+    }
+    // The place is where the view was when the command began.
+    CThumbObject thumbnail;
+    thumbnail.Origin = session::NewObjectOrigin(canvas_->Mapping());
+    CThumbPropDlg dialog(nullptr, session_.Album().PageCount(), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    thumbnail.ID = dialog.PageId();
+    thumbnail.Ratio = dialog.Ratio();
+    thumbnail.Rotate = dialog.Rotate();
+    if (const Status added = session_.AddThumbnail(thumbnail); !added) {
+        Ask().Message(QString::fromStdString(added.message()), kCaption, MessageButtons::Ok,
+                      MessageIcon::Warning);
+    }
+}
+
+void CAlbumEditorDlg::ThumbnailProperties() {
+    const CPageObject* selected = session_.Selection();
+    if (selected == nullptr || selected->thumbnail() == nullptr) {
+        // The picture and text box dialogs come with the property dialogs.
+        return;
+    }
+    CPageObject values = *selected;
+    CThumbPropDlg dialog(values.thumbnail(), session_.Album().PageCount(), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        session_.SetObjectValues(session_.SelectionIndex(), values);
+    }
+}
+
 void CAlbumEditorDlg::AddImage() {
     if (session_.CurrentPageObject() == nullptr) {
         return;
@@ -528,6 +572,15 @@ void CAlbumEditorDlg::RunCommand(int command) {
         break;
     case kCmdPageSetup:
         PageSetup();
+        break;
+    case kCmdPrint:
+        Print();
+        break;
+    case kCmdAddThumbnail:
+        AddThumbnail();
+        break;
+    case kCmdObjectProperties:
+        ThumbnailProperties();
         break;
     case kCmdSaveAs:
         SaveAlbumAs();

@@ -9,6 +9,7 @@
 // sends a command number to RunCommand. The window closes only through Exit, after asking
 // whether to save a changed album; Escape and Enter never close it.
 
+#include "editor/album_print.h"
 #include "editor/main_layout.h"
 #include "editor/page_setup.h"
 #include "render/undrawn_pictures.h"
@@ -54,6 +55,8 @@ public:
     void SetUrlOpener(std::function<bool(const QUrl&)> open);
     // The page setup question goes to `ask` instead of the page setup dialog (tests).
     void SetPageSetupAsker(PageSetupAsker ask) { pageSetup_ = std::move(ask); }
+    // The print dialog is `ask` instead of the system's print dialog (tests).
+    void SetPrintDialogRunner(PrintDialogRunner ask) { printDialog_ = std::move(ask); }
 
     // Opens the album named on the command line. When it cannot be read, says why and keeps the
     // blank album. True when it was opened.
@@ -136,8 +139,14 @@ private:
     void NewAlbumFromFolder(const NewAlbumChoices& choices);
     // Page Setup: the album's paper and margins.
     void PageSetup();
+    // Print: the print dialog, then the album's pages on the printer or into a PDF file.
+    void Print();
     void AddImage();
     void AddText();
+    // Add Page thumbnail: the thumbnail dialog, then a thumbnail of the chosen page.
+    void AddThumbnail();
+    // The thumbnail dialog on the selected thumbnail; OK is a change like any other.
+    void ThumbnailProperties();
     // One message naming what could not be used: at most ten lines, then how many more.
     void ReportList(const QString& heading, const QStringList& lines);
     // A double-click on the canvas or the window below the band: the properties of the selected
@@ -149,6 +158,7 @@ private:
     Prompter* prompter_ = nullptr;
     std::function<bool(const QUrl&)> openUrl_;
     PageSetupAsker pageSetup_;
+    PrintDialogRunner printDialog_;
 
     CSkinButton* about_ = nullptr;
     QLabel* logo_ = nullptr;

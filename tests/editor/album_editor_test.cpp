@@ -300,7 +300,9 @@ TEST_F(AlbumEditorTest, ShortcutsRunTheirCommandsFromAnyControl) {
         {Qt::Key_Up, Qt::ControlModifier, kCmdZoomIn},
         {Qt::Key_Down, Qt::ControlModifier, kCmdZoomOut},
         {Qt::Key_0, Qt::ControlModifier, kCmdOriginalSize},
-        {Qt::Key_U, Qt::ControlModifier, kCmdAddThumbnail},
+        {Qt::Key_Z, Qt::ControlModifier, kCmdUndo},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, kCmdRedo},
+        {Qt::Key_Y, Qt::ControlModifier, kCmdRedo},
         {Qt::Key_X, Qt::ControlModifier, kCmdCut},
     };
     for (QWidget* target : {static_cast<QWidget*>(Window().PageList()),
@@ -356,11 +358,11 @@ TEST_F(AlbumEditorTest, SaveToolButtonWritesTheAlbumWhereTheUserChooses) {
 TEST_F(AlbumEditorTest, MenusHoldTheirItems) {
     QSignalSpy commands(&Window(), &CAlbumEditorDlg::CommandRun);
     ChooseFromMenu(137, kCmdFitWindow);
-    ChooseFromMenu(134, kCmdAddThumbnail);
+    ChooseFromMenu(134, kCmdPaste);
     ChooseFromMenu(139, kCmdExportWeb);
     ASSERT_EQ(commands.count(), 3);
     EXPECT_EQ(commands[0][0].toInt(), kCmdFitWindow);
-    EXPECT_EQ(commands[1][0].toInt(), kCmdAddThumbnail);
+    EXPECT_EQ(commands[1][0].toInt(), kCmdPaste);
     EXPECT_EQ(commands[2][0].toInt(), kCmdExportWeb);
 }
 

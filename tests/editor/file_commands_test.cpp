@@ -7,8 +7,10 @@
 #include "editor_window.h"
 #include "support/files.h"
 #include "support/modal.h"
+#include "support/pdf_pages.h"
 
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QScrollBar>
 
@@ -233,6 +235,35 @@ TEST_F(FileCommandsTest, PageSetupSetsThePaperUndoably) {
     Window().RunCommand(kCmdUndo);
     EXPECT_EQ(Session().Album().paper.Size.cx, 21000);
     EXPECT_FALSE(Session().Modified());
+}
+
+// Print sends the pages the user chose to the printer chosen in the print dialog, here a PDF
+// file; a job that cannot be done is named in a message.
+TEST_F(FileCommandsTest, PrintPrintsTheChosenPagesOrSaysWhyNot) {
+    ASSERT_TRUE(Session().NewPage());
+    ASSERT_TRUE(Session().NewPage());
+    const fs::path pdf = folder_ / "album.pdf";
+    std::optional<fs::path> output = pdf;
+    Window().SetPrintDialogRunner([&](QPrinter& printer) {
+        EXPECT_EQ(printer.fromPage(), 1);
+        EXPECT_EQ(printer.toPage(), 3);
+        EXPECT_EQ(printer.docName(), QStringLiteral("Pagemoor"));
+        printer.setOutputFileName(QString::fromStdString(output->string()));
+        printer.setFromTo(2, 3);
+        return true;
+    });
+    Key(Qt::Key_P);
+    EXPECT_EQ(pagemoor::test::PdfInfo(pdf, "Pages"), "2");
+    EXPECT_TRUE(prompter_.questions().empty());
+
+    output = folder_ / "missing" / "album.pdf";
+    prompter_.Reply(Answer::Ok);
+    Window().RunCommand(kCmdPrint);
+    EXPECT_FALSE(fs::exists(*output));
+    ASSERT_EQ(prompter_.questions().size(), 1u);
+    EXPECT_TRUE(
+        prompter_.questions()[0].text.startsWith(QStringLiteral("The album could not be printed")))
+        << prompter_.questions()[0].text.toStdString();
 }
 
 }  // namespace

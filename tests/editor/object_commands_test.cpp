@@ -3,14 +3,17 @@
 
 #include "document/album_file.h"
 #include "editor/editor_commands.h"
+#include "editor/thumb_prop_dlg.h"
 #include "editor_window.h"
 #include "render/text_object.h"
 #include "support/files.h"
+#include "support/modal.h"
 #include "uikit/skin_button.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSpinBox>
 
 #include <functional>
 #include <string>
@@ -201,6 +204,57 @@ TEST_F(ObjectCommandsTest, ClipboardSequencesPasteWhereTheUserExpects) {
         }
         EXPECT_EQ(Session().SelectionIndex(), -1);
     }
+}
+
+// A thumbnail of the page that would hold it is refused with its message; one of another page
+// goes in with the dialog's values at the visible corner.
+TEST_F(ObjectCommandsTest, AddPageThumbnailTakesTheDialogsPageButNotItsOwn) {
+    ASSERT_TRUE(Session().NewPage());
+    ASSERT_TRUE(Session().NewPage());
+    ASSERT_TRUE(Session().SetCurrentPage(1));
+    const auto answer = [](const char* page, const char* ratio) {
+        pagemoor::test::WhenShown<CThumbPropDlg>([=](CThumbPropDlg* dialog) {
+            dialog->PageIdEdit()->selectAll();
+            QTest::keyClicks(dialog->PageIdEdit(), QString::fromLatin1(page));
+            dialog->RatioEdit()->selectAll();
+            QTest::keyClicks(dialog->RatioEdit(), QString::fromLatin1(ratio));
+            dialog->accept();
+        });
+    };
+    answer("2", "30");
+    prompter_.Reply(Answer::Ok);
+    Key(Qt::Key_U);
+    EXPECT_EQ(Objects(), 0);
+    ASSERT_EQ(prompter_.questions().size(), 1u);
+    EXPECT_EQ(prompter_.questions()[0].text,
+              QStringLiteral("Cannot add thumbnail of current page itself."));
+
+    Window().VerticalScroll()->setValue(100);
+    answer("3", "30");
+    Key(Qt::Key_U);
+    ASSERT_EQ(Objects(), 1);
+    const CThumbObject* thumbnail = Object(0).thumbnail();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->ID, 3);
+    EXPECT_EQ(thumbnail->Ratio, 30);
+    EXPECT_EQ(thumbnail->Rotate, 0);
+    EXPECT_EQ(thumbnail->Origin, (CPoint{5, 105}));
+
+    // Its dialog again, from the selection: OK is a change to take back; Cancel is none.
+    ASSERT_TRUE(Session().Select(0));
+    answer("1", "55");
+    Window().RunCommand(kCmdObjectProperties);
+    EXPECT_EQ(Object(0).thumbnail()->ID, 1);
+    EXPECT_EQ(Object(0).thumbnail()->Ratio, 55);
+    pagemoor::test::WhenShown<CThumbPropDlg>([](CThumbPropDlg* dialog) {
+        QTest::keyClicks(dialog->RatioEdit(), QStringLiteral("9"));
+        dialog->reject();
+    });
+    Window().RunCommand(kCmdObjectProperties);
+    EXPECT_EQ(Object(0).thumbnail()->Ratio, 55);
+    Key(Qt::Key_Z);
+    EXPECT_EQ(Object(0).thumbnail()->ID, 3);
+    EXPECT_EQ(Object(0).thumbnail()->Ratio, 30);
 }
 
 // The tool bar's Delete takes the selected object only, or without one the current page.
