@@ -254,7 +254,12 @@ void CAlbumEditorDlg::CreateWorkArea() {
         }
         QStringList lines;
         for (const UndrawnPictures::Entry& entry : entries) {
-            lines << QString::fromStdString(entry.reason);
+            if (namedMissing_.count(entry.path) == 0) {
+                lines << QString::fromStdString(entry.reason);
+            }
+        }
+        if (lines.isEmpty()) {
+            return;
         }
         Ask().Message(lines.join('\n'), kCaption, MessageButtons::Ok, MessageIcon::Warning);
     });
@@ -352,6 +357,7 @@ bool CAlbumEditorDlg::OpenAlbumFile(const QString& path) {
         return false;
     }
     const std::vector<std::string> missing = MissingPictureFiles(session_.Album());
+    namedMissing_ = {missing.begin(), missing.end()};
     QStringList missingLines;
     for (const std::string& file : missing) {
         missingLines << QString::fromStdString(file);
@@ -400,6 +406,7 @@ void CAlbumEditorDlg::NewAlbum(bool wizard) {
         return;
     }
     if (!wizard) {
+        namedMissing_.clear();
         session_.NewBlankAlbum();
         return;
     }
@@ -407,6 +414,7 @@ void CAlbumEditorDlg::NewAlbum(bool wizard) {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
+    namedMissing_.clear();
     if (dialog.Blank()) {
         const WaitCursor wait;
         session_.NewBlankAlbum(dialog.Choices().paper);

@@ -23,6 +23,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 class QLabel;
@@ -178,6 +180,9 @@ private:
     // the pictures missing from the album are named once, in the message about the album.
     bool opening_ = false;
     std::vector<UndrawnPictures::Entry> heldUndrawn_;
+    // The pictures named as missing when the album was opened, which the canvas does not name
+    // again on every page that shows them.
+    std::unordered_set<std::string> namedMissing_;
 
     bool restored_ = true;
     int maximizeBitmap_ = 0;

@@ -155,7 +155,9 @@ void PageList::FillStep() {
     PictureCache& cache = PictureCache::Shared();
     auto requests = std::make_shared<std::vector<PictureRequest>>(
         renderer_->MiniaturePictures(session_.Album().PageAt(row)));
-    std::erase_if(*requests, [&cache](const PictureRequest& r) { return cache.Holds(r); });
+    std::erase_if(*requests, [this, &cache](const PictureRequest& r) {
+        return cache.Holds(r) || failed_.count(r.path) != 0;
+    });
     if (requests->empty()) {
         DrawMiniature(row);
         ScheduleFill();
@@ -170,8 +172,13 @@ void PageList::FillStep() {
             if (left->fetch_sub(1) == 1) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this] {
+                    [this, requests] {
                         decoding_.reset();
+                        for (const PictureRequest& request : *requests) {
+                            if (!PictureCache::Shared().Holds(request)) {
+                                failed_.insert(request.path);
+                            }
+                        }
                         ScheduleFill();
                     },
                     Qt::QueuedConnection);
@@ -198,6 +205,7 @@ void PageList::ThumbnailPagesChanged(int drawn) {
 
 void PageList::AlbumReplaced() {
     renderer_ = std::make_unique<PageRenderer>(session_.Album(), nullptr, &PictureCache::Shared());
+    failed_.clear();
     selecting_ = true;
     clear();
     slots_.clear();

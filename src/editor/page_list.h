@@ -22,6 +22,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace pagemoor::editor {
@@ -76,6 +78,10 @@ private:
     bool fillScheduled_ = false;
     // Pictures being decoded for the next miniature, on the task pool.
     std::optional<TaskPool::Batch> decoding_;
+    // The pictures that did not load in the background (a missing or damaged photo) since the
+    // album was read: they are not tried again, and the miniatures are drawn without them
+    // instead of waiting for them forever.
+    std::unordered_set<std::string> failed_;
     bool selecting_ = false;
 };
 

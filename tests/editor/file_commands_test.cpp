@@ -204,6 +204,12 @@ TEST_F(FileCommandsTest, OpenNamesTheMissingPicturesOnce) {
         picture.Origin = {i * 10, 0};
         ASSERT_TRUE(other.AddPicture(picture));
     }
+    // The first of them again, on a page of its own.
+    ASSERT_TRUE(other.NewPage());
+    CImageObject again;
+    again.Path = (folder_ / "gone_1.png").string();
+    again.Size = {10, 10};
+    ASSERT_TRUE(other.AddPicture(again));
     const fs::path file = folder_ / "lost.abm";
     ASSERT_TRUE(other.SaveAs(file).ok());
 
@@ -216,6 +222,9 @@ TEST_F(FileCommandsTest, OpenNamesTheMissingPicturesOnce) {
     EXPECT_TRUE(text.contains(QStringLiteral("gone_10.png"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("gone_11.png"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("and 2 more"))) << text.toStdString();
+    // Shown on the next page, the picture is not named again.
+    ASSERT_TRUE(Session().SetCurrentPage(1));
+    EXPECT_EQ(prompter_.questions().size(), 1u);
 }
 
 // Page Setup offers the album's paper and takes the answer as a change to undo; a cancelled

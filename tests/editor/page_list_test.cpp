@@ -202,6 +202,29 @@ TEST_F(PageListTest, MiniaturesFilledInTheBackgroundAreThoseDrawnAtOnce) {
     EXPECT_NE(filled[0], Pages().SlotPicture(Pages().SlotOf(Window().PageList()->count() - 1)));
 }
 
+// A photo gone from the disk, shown on one page and through a thumbnail on another, does not
+// hold up the miniatures: every page's is drawn, without it, once.
+TEST_F(PageListTest, AMissingPhotoDoesNotHoldUpTheMiniatures) {
+    MakeAlbum(3);
+    ASSERT_TRUE(Session().SetCurrentPage(1));
+    CImageObject gone;
+    gone.Path = (folder_ / "gone.png").string();
+    gone.Size = {100, 100};
+    prompter_.Reply(Answer::Ok);  // the canvas could not draw it
+    ASSERT_TRUE(Session().AddPicture(gone));
+    ASSERT_TRUE(Session().SetCurrentPage(2));
+    CThumbObject thumbnail;
+    thumbnail.ID = 2;
+    ASSERT_TRUE(Session().AddThumbnail(thumbnail).ok());
+    const std::filesystem::path file = folder_ / "album.abm";
+    ASSERT_TRUE(Session().SaveAs(file).ok());
+
+    prompter_.Reply(Answer::Ok);  // the message naming the missing photo
+    ASSERT_TRUE(Window().OpenAtStart(QString::fromStdString(file.string())));
+    WaitForMiniatures();
+    ExpectItems(colours_);
+}
+
 TEST_F(PageListTest, AnEditRedrawsTheCurrentMiniatureAtOnce) {
     MakeAlbum(2);
     const QImage before = Pages().SlotPicture(Pages().SlotOf(0));
