@@ -5,6 +5,7 @@
 #include "editor/editor_commands.h"
 #include "editor/new_album_dlg.h"
 #include "editor_window.h"
+#include "letter_paper.h"
 #include "support/files.h"
 #include "support/modal.h"
 #include "support/pdf_pages.h"
@@ -22,13 +23,6 @@ namespace pagemoor::editor {
 namespace {
 
 namespace fs = std::filesystem;
-
-CPaperInfo Letter() {
-    CPaperInfo paper;
-    paper.Size = {21590, 27940};
-    paper.Margin = {1905, 2540, 1905, 2540};
-    return paper;
-}
 
 class FileCommandsTest : public test::EditorWindowTest {
 protected:
@@ -123,7 +117,7 @@ TEST_F(FileCommandsTest, NewBlankTakesThePaperAndCancelKeepsTheAlbum) {
     EXPECT_EQ(Session().Album().PageCount(), 2);
     EXPECT_EQ(Session().AlbumPath(), file.string());
 
-    paperAnswer_ = Letter();
+    paperAnswer_ = test::LetterPaper();
     pagemoor::test::WhenShown<CNewAlbumDlg>([](CNewAlbumDlg* wizard) {
         QTest::mouseClick(wizard->BlankBox(), Qt::LeftButton);
         QTest::mouseClick(wizard->PaperButton(), Qt::LeftButton);
@@ -131,8 +125,8 @@ TEST_F(FileCommandsTest, NewBlankTakesThePaperAndCancelKeepsTheAlbum) {
     });
     Window().RunCommand(kCmdNew);
     EXPECT_EQ(Session().Album().PageCount(), 1);
-    EXPECT_EQ(Session().Album().paper.Size, Letter().Size);
-    EXPECT_EQ(Session().Album().paper.Margin.left, Letter().Margin.left);
+    EXPECT_EQ(Session().Album().paper.Size, test::LetterPaper().Size);
+    EXPECT_EQ(Session().Album().paper.Margin.left, test::LetterPaper().Margin.left);
     EXPECT_FALSE(Session().Modified());
     EXPECT_TRUE(Session().AlbumPath().empty());
 }
@@ -235,10 +229,10 @@ TEST_F(FileCommandsTest, PageSetupSetsThePaperUndoably) {
     EXPECT_EQ(asked_[0].Size.cx, 21000);
     EXPECT_FALSE(Session().Modified());
 
-    paperAnswer_ = Letter();
+    paperAnswer_ = test::LetterPaper();
     const int width = Window().HorizontalScroll()->maximum();
     Window().RunCommand(kCmdPageSetup);
-    EXPECT_EQ(Session().Album().paper.Size, Letter().Size);
+    EXPECT_EQ(Session().Album().paper.Size, test::LetterPaper().Size);
     EXPECT_TRUE(Session().Modified());
     EXPECT_NE(Window().HorizontalScroll()->maximum(), width);  // the canvas follows
     Window().RunCommand(kCmdUndo);

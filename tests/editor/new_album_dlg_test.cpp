@@ -1,5 +1,6 @@
 #include "editor/editor_art.h"
 #include "editor/new_album_dlg.h"
+#include "letter_paper.h"
 #include "uikit/dialog_units.h"
 
 #include <QTest>
@@ -23,13 +24,6 @@ QImage AsDrawn(int id) {
 
 bool Shows(const CSkinButton* button, int id) {
     return button->ShownBitmap().convertToFormat(QImage::Format_ARGB32) == AsDrawn(id);
-}
-
-CPaperInfo Letter() {
-    CPaperInfo paper;
-    paper.Size = {21590, 27940};
-    paper.Margin = {1905, 2540, 1905, 2540};
-    return paper;
 }
 
 class NewAlbumDlgTest : public testing::Test {
@@ -205,22 +199,22 @@ TEST_F(NewAlbumDlgTest, ACancelledPageSetupKeepsA4) {
 }
 
 TEST_F(NewAlbumDlgTest, TheChosenPaperIsTheAlbumsAlsoWhenBlank) {
-    paperAnswer_ = Letter();
+    paperAnswer_ = test::LetterPaper();
     Click(Dialog().BlankBox());
     Click(Dialog().PaperButton());
     Click(Dialog().OkButton());
     EXPECT_EQ(Dialog().result(), QDialog::Accepted);
-    EXPECT_EQ(Dialog().Choices().paper.Size, Letter().Size);
-    EXPECT_EQ(Dialog().Choices().paper.Margin, Letter().Margin);
+    EXPECT_EQ(Dialog().Choices().paper.Size, test::LetterPaper().Size);
+    EXPECT_EQ(Dialog().Choices().paper.Margin, test::LetterPaper().Margin);
 
     // The next question starts from the paper chosen.
     paperAnswer_.reset();
     Open();
-    paperAnswer_ = Letter();
+    paperAnswer_ = test::LetterPaper();
     Click(Dialog().PaperButton());
     Click(Dialog().PaperButton());
     ASSERT_EQ(asked_.size(), 3u);
-    EXPECT_EQ(asked_[2].Size, Letter().Size);
+    EXPECT_EQ(asked_[2].Size, test::LetterPaper().Size);
 }
 
 TEST_F(NewAlbumDlgTest, TheBrowseButtonPutsTheChosenFolderInTheEdit) {
