@@ -20,6 +20,7 @@
 #include "uikit/kit_icons.h"
 #include "uikit/round_dialog.h"
 #include "uikit/skin_button.h"
+#include "uikit/wait_cursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,15 +57,6 @@ const QString kCaption = QStringLiteral("Pagemoor");
 
 // The longest list a message names in full.
 constexpr int kListedAtMost = 10;
-
-// Sets the wait cursor until the end of the scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 FileQuestion AlbumFileQuestion(const std::string& current) {
     FileQuestion question;

@@ -1,10 +1,9 @@
 #include "editor/album_print.h"
 
 #include "render/picture_cache.h"
+#include "uikit/wait_cursor.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFile>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -23,15 +22,6 @@ namespace {
 QString Tr(const char* text) {
     return QCoreApplication::translate("pagemoor::AlbumPrint", text);
 }
-
-// The wait cursor for as long as the job runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The sheet the user chose, turned as they turned it, in hundredths of a millimetre.
 CSize SheetOf(const QPrinter& printer) {
