@@ -1,7 +1,8 @@
-// editor-art-drawer: draws the album editor's pictures as PNG files into the folder given, and
-// writes the resource list editor.qrc beside them:
+// editor-art-drawer: draws the album editor's pictures as PNG files into the first folder given,
+// and the image editor's into the second, and writes the resource lists editor.qrc and
+// imageeditor.qrc beside them:
 //
-//     editor-art-drawer resources/editor
+//     editor-art-drawer resources/editor resources/imageeditor
 //
 // - the tool bar's icons, 32 x 32, each twice: bright for the button under the mouse
 //   ("icon-<hover number>.png") and dimmed for the button at rest ("icon-<normal number>.png");
@@ -12,6 +13,9 @@
 // - the logo (bitmap 100);
 // - the page list's placeholder (bitmap 144), which an item shows until its page's miniature is
 //   drawn: a blank page on white, its corner turned down;
+// - the image editor's five tool buttons (Open, Save, Save As, Undo, Redo), bright and dimmed as
+//   the tool bar's, and the 16 x 16 picture strips of its File menu (bitmap 198) and Edit menu
+//   (bitmap 236) on magenta;
 // - the new-album wizard's four page layouts, 64 x 64 on pure green, which stands for
 //   transparency: a page with one photo (210), two side by side (213), two one above the other
 //   (216) and four (218), and each again framed in yellow for the layout chosen (222, 226, 230,
@@ -47,6 +51,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -452,6 +457,98 @@ void Info(QPainter& p) {
     p.drawRoundedRect(QRectF(13.8, 13.5, 4.4, 11), 1.5, 1.5);
 }
 
+// A floppy with a pencil over it: save under another name.
+void SaveAs(QPainter& p) {
+    Floppy(p);
+    p.setPen(Pen(QColor(60, 30, 10), 1.5));
+    p.setBrush(kYellow);
+    p.drawPolygon(QPolygonF{{28, 13}, {31, 16}, {19, 28}, {16, 25}});
+    p.setBrush(kRed);
+    p.drawPolygon(QPolygonF{{16, 25}, {19, 28}, {14, 30}});
+}
+
+// An open door with an arrow leaving through it.
+void ExitDoor(QPainter& p) {
+    p.setPen(Pen(QColor(90, 55, 20), 1.5));
+    p.setBrush(QColor(60, 45, 35));
+    p.drawRect(QRectF(5, 3, 16, 26));
+    p.setBrush(QColor(190, 130, 60));
+    p.drawPolygon(QPolygonF{{5, 3}, {13, 6}, {13, 31}, {5, 29}});
+    Arrow(p, QPointF(15, 16), QPointF(30, 16), kRed, 3);
+}
+
+// A shape and its reflection across a dashed axis: across (mirror) or down (flip).
+void Reflection(QPainter& p, bool across) {
+    p.save();
+    if (!across) {
+        p.translate(32, 0);
+        p.rotate(90);
+    }
+    p.setPen(QPen(kGrey, 1.5, Qt::DashLine));
+    p.drawLine(QPointF(16, 2), QPointF(16, 30));
+    p.setPen(Pen(kInk, 1.2));
+    p.setBrush(kBlue);
+    p.drawPolygon(QPolygonF{{13, 6}, {13, 26}, {3, 26}});
+    p.setBrush(QColor(70, 130, 235, 110));
+    p.drawPolygon(QPolygonF{{19, 6}, {19, 26}, {29, 26}});
+    p.restore();
+}
+
+// A landscape whose right half shows its negative.
+void NegativeGlyph(QPainter& p) {
+    const QRectF r(3, 5, 26, 22);
+    QImage drawn(p.device()->width(), p.device()->height(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter inner(&drawn);
+    inner.setRenderHint(QPainter::Antialiasing);
+    inner.setTransform(p.transform());
+    Landscape(inner, r);
+    inner.end();
+    const int middle = static_cast<int>(p.transform().map(QPointF(16, 0)).x());
+    for (int y = 0; y < drawn.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(drawn.scanLine(y));
+        for (int x = middle; x < drawn.width(); ++x) {
+            const int a = qAlpha(row[x]);
+            row[x] = qRgba(a - qRed(row[x]), a - qGreen(row[x]), a - qBlue(row[x]), a);
+        }
+    }
+    p.save();
+    p.resetTransform();
+    p.drawImage(0, 0, drawn);
+    p.restore();
+    p.setPen(Pen(kInk, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+}
+
+// A small landscape with a quarter-turn arrow around it: to the left or to the right.
+void QuarterTurn(QPainter& p, bool left) {
+    Landscape(p, QRectF(9, 11, 16, 14));
+    p.save();
+    if (!left) {
+        p.translate(32, 0);
+        p.scale(-1, 1);
+    }
+    QPainterPath path;
+    path.moveTo(24, 6);
+    path.cubicTo(16, 1, 7, 4, 5, 13);
+    p.setPen(Pen(kGreen, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawPolygon(QPolygonF{{0.5, 11}, {9.5, 11}, {5, 18}});
+    p.restore();
+}
+
+// The two crossed corner rulers of a crop tool over a landscape.
+void CropGlyph(QPainter& p) {
+    Landscape(p, QRectF(8, 8, 16, 16));
+    p.setPen(Pen(kGrey, 3));
+    p.drawPolyline(QPolygonF{{8, 2}, {8, 24}, {30, 24}});
+    p.drawPolyline(QPolygonF{{2, 8}, {24, 8}, {24, 30}});
+}
+
 struct Glyph {
     int command;  // the command whose menu item shows it
     Drawing draw;
@@ -545,6 +642,37 @@ const std::vector<Glyph>& Glyphs() {
          [](QPainter& p) {
              TurnArrow(p, false);
          }},
+        // The image editor's.
+        {407, Folder},
+        {408, Floppy},
+        {409, SaveAs},
+        {410, ExitDoor},
+        {411,
+         [](QPainter& p) {
+             TurnArrow(p, true);
+         }},
+        {412,
+         [](QPainter& p) {
+             TurnArrow(p, false);
+         }},
+        {344,
+         [](QPainter& p) {
+             Reflection(p, true);
+         }},
+        {349,
+         [](QPainter& p) {
+             Reflection(p, false);
+         }},
+        {351, NegativeGlyph},
+        {381,
+         [](QPainter& p) {
+             QuarterTurn(p, true);
+         }},
+        {382,
+         [](QPainter& p) {
+             QuarterTurn(p, false);
+         }},
+        {375, CropGlyph},
     };
     return glyphs;
 }
@@ -738,8 +866,9 @@ void LayoutPicture(QPainter& p, int layout, bool chosen) {
 
 class Writer {
 public:
-    explicit Writer(QString folder)
-        : folder_(std::move(folder)) {}
+    Writer(QString folder, QString list)
+        : folder_(std::move(folder))
+        , list_(std::move(list)) {}
 
     bool Write(const QString& name, const QImage& image) {
         if (!image.save(folder_ + '/' + name)) {
@@ -757,13 +886,13 @@ public:
     }
 
     bool WriteList() {
-        return pagemoor::art::WriteResourceList(folder_, QStringLiteral("editor"),
-                                                QStringLiteral("editor-art-drawer"),
+        return pagemoor::art::WriteResourceList(folder_, list_, QStringLiteral("editor-art-drawer"),
                                                 QStringLiteral("editor_art.cpp"), {}, files_);
     }
 
 private:
     QString folder_;
+    QString list_;
     QStringList files_;
 };
 
@@ -780,6 +909,15 @@ constexpr ToolIcon kToolIcons[] = {
     {172, 280, 320}, {170, 282, 318},
 };
 
+// The image editor's tool buttons, in their order.
+constexpr ToolIcon kImageEditorTools[] = {
+    {407, 207, 211}, {408, 217, 214}, {409, 333, 335}, {411, 325, 329}, {412, 327, 331},
+};
+
+// The image editor's menu picture strips: the commands whose items carry a picture, in order.
+constexpr int kImageFileMenuPictures[] = {407, 408, 409, 410};
+constexpr int kImageEditMenuPictures[] = {411, 412, 344, 349, 351, 381, 382, 375};
+
 // The wizard's layout pictures, by layout: normal and chosen.
 constexpr int kLayoutPictures[][2] = {{210, 222}, {213, 226}, {216, 230}, {218, 238}};
 
@@ -788,45 +926,63 @@ constexpr int kMenuPictures[] = {125, 126, 127, 129, 136, 152, 153, 138,   140, 
                                  164, 167, 159, 291, 287, 289, 293, 295,   297,  418,
                                  419, 420, 277, 172, 170, 415, 109, 57643, 57646};
 
+// Each tool button's icons: bright for the button under the mouse, dimmed for it at rest.
+bool WriteToolIcons(Writer& writer, std::span<const ToolIcon> icons) {
+    for (const ToolIcon& icon : icons) {
+        const Drawing& glyph = GlyphOf(icon.command);
+        const auto bright = [&](int scale) {
+            return Draw({32, 32}, scale, 32, glyph);
+        };
+        if (!writer.WriteBoth(QStringLiteral("icon-%1").arg(icon.hover), bright) ||
+            !writer.WriteBoth(QStringLiteral("icon-%1").arg(icon.normal),
+                              [&](int scale) { return Dimmed(bright(scale)); })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A strip of 16 x 16 menu pictures on magenta, which stands for transparency.
+bool WriteMenuStrip(Writer& writer, int id, std::span<const int> commands) {
+    const int count = static_cast<int>(commands.size());
+    return writer.WriteBoth(QStringLiteral("bitmap-%1").arg(id), [&](int scale) {
+        QImage strip(QSize(16 * count, 16) * scale, QImage::Format_ARGB32_Premultiplied);
+        strip.fill(Qt::transparent);
+        QPainter painter(&strip);
+        for (int i = 0; i < count; ++i) {
+            painter.drawImage(QPoint(i * 16 * scale, 0),
+                              Draw({16, 16}, scale, 32, GlyphOf(commands[i])));
+        }
+        painter.end();
+        return Keyed(strip, QColor(255, 0, 255));
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: editor-art-drawer FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: editor-art-drawer EDITOR_FOLDER IMAGE_EDITOR_FOLDER\n");
         return 2;
     }
     // Text needs the font database, which needs an application; no display is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "editor-art-drawer: cannot make %s\n", argv[1]);
-        return 1;
-    }
-    Writer writer(folder);
-    bool ok = true;
-    for (const ToolIcon& icon : kToolIcons) {
-        const Drawing& glyph = GlyphOf(icon.command);
-        const auto bright = [&](int scale) {
-            return Draw({32, 32}, scale, 32, glyph);
-        };
-        ok = ok && writer.WriteBoth(QStringLiteral("icon-%1").arg(icon.hover), bright) &&
-             writer.WriteBoth(QStringLiteral("icon-%1").arg(icon.normal),
-                              [&](int scale) { return Dimmed(bright(scale)); });
-    }
-
-    const int count = static_cast<int>(std::size(kMenuPictures));
-    ok = ok && writer.WriteBoth(QStringLiteral("bitmap-196"), [&](int scale) {
-        QImage strip(QSize(16 * count, 16) * scale, QImage::Format_ARGB32_Premultiplied);
-        strip.fill(Qt::transparent);
-        QPainter painter(&strip);
-        for (int i = 0; i < count; ++i) {
-            painter.drawImage(QPoint(i * 16 * scale, 0),
-                              Draw({16, 16}, scale, 32, GlyphOf(kMenuPictures[i])));
+    const QString imageEditorFolder = QString::fromLocal8Bit(argv[2]);
+    for (const QString& made : {folder, imageEditorFolder}) {
+        if (!QDir().mkpath(made)) {
+            std::fprintf(stderr, "editor-art-drawer: cannot make %s\n", qPrintable(made));
+            return 1;
         }
-        painter.end();
-        return Keyed(strip, QColor(255, 0, 255));
-    });
+    }
+    Writer writer(folder, QStringLiteral("editor"));
+    Writer imageEditor(imageEditorFolder, QStringLiteral("imageeditor"));
+    bool ok = WriteToolIcons(writer, kToolIcons) &&
+              WriteToolIcons(imageEditor, kImageEditorTools) &&
+              WriteMenuStrip(writer, 196, kMenuPictures) &&
+              WriteMenuStrip(imageEditor, 198, kImageFileMenuPictures) &&
+              WriteMenuStrip(imageEditor, 236, kImageEditMenuPictures);
 
     const QColor green(0, 255, 0);
     struct Band {
@@ -871,6 +1027,6 @@ int main(int argc, char** argv) {
         painter.drawImage(0, 0, drawn);
         return opaque;
     });
-    ok = ok && writer.WriteList();
+    ok = ok && writer.WriteList() && imageEditor.WriteList();
     return ok ? 0 : 1;
 }

@@ -1,0 +1,268 @@
+#include "imageeditor/undo_history.h"
+
+#include "tasks/task_pool.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+#include <utility>
+#include <zlib.h>
+
+namespace pagemoor {
+namespace {
+
+// Chunks small enough to spread a photo over every core, large enough that each codes well.
+constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
+
+// Each byte becomes its difference to the byte of the same channel one pixel before; the first
+// pixel of a chunk stays as it is, so that chunks unpack on their own.
+void Differences(const std::uint8_t* in, std::size_t count, int stride, std::uint8_t* out) {
+    const std::size_t lead = std::min<std::size_t>(count, static_cast<std::size_t>(stride));
+    std::copy(in, in + lead, out);
+    for (std::size_t i = lead; i < count; ++i) {
+        out[i] = static_cast<std::uint8_t>(in[i] - in[i - stride]);
+    }
+}
+
+void Sums(std::uint8_t* data, std::size_t count, int stride) {
+    for (std::size_t i = static_cast<std::size_t>(stride); i < count; ++i) {
+        data[i] = static_cast<std::uint8_t>(data[i] + data[i - stride]);
+    }
+}
+
+// Huffman coding alone: the differences leave little for string matching to find, and it codes
+// several times faster than deflate's matching.
+bool Deflate(const std::uint8_t* in, std::size_t count, std::vector<std::uint8_t>& out) {
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_HUFFMAN_ONLY) != Z_OK) {
+        return false;
+    }
+    out.resize(deflateBound(&stream, static_cast<uLong>(count)));
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = static_cast<uInt>(count);
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    out.shrink_to_fit();
+    deflateEnd(&stream);
+    return result == Z_STREAM_END;
+}
+
+bool Inflate(const std::vector<std::uint8_t>& in, std::uint8_t* out, std::size_t count) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        return false;
+    }
+    stream.next_in = const_cast<Bytef*>(in.data());
+    stream.avail_in = static_cast<uInt>(in.size());
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(count);
+    const int result = inflate(&stream, Z_FINISH);
+    const bool whole = result == Z_STREAM_END && stream.total_out == count;
+    inflateEnd(&stream);
+    return whole;
+}
+
+}  // namespace
+
+PackedImage::Plane PackedImage::PackPlane(const std::uint8_t* data, std::size_t bytes, int stride) {
+    Plane plane;
+    plane.bytes = bytes;
+    plane.stride = stride;
+    // Whole pixels in every chunk, so that the channels line up again in the next.
+    const std::size_t chunk = kChunkBytes / static_cast<std::size_t>(stride) * stride;
+    const std::size_t count = (bytes + chunk - 1) / chunk;
+    plane.chunks.resize(count);
+    TaskPool::Shared().ForEach(static_cast<int>(count), [&](int i) {
+        const std::size_t begin = static_cast<std::size_t>(i) * chunk;
+        const std::size_t size = std::min(chunk, bytes - begin);
+        std::vector<std::uint8_t> differences(size);
+        Differences(data + begin, size, stride, differences.data());
+        Plane::Chunk& coded = plane.chunks[i];
+        if (!Deflate(differences.data(), size, coded.data)) {
+            coded.raw = true;
+            coded.data.assign(data + begin, data + begin + size);
+        }
+    });
+    return plane;
+}
+
+bool PackedImage::UnpackPlane(const Plane& plane, std::uint8_t* out) {
+    const std::size_t chunk = kChunkBytes / static_cast<std::size_t>(plane.stride) * plane.stride;
+    std::vector<char> ok(plane.chunks.size(), 1);
+    TaskPool::Shared().ForEach(static_cast<int>(plane.chunks.size()), [&](int i) {
+        const std::size_t begin = static_cast<std::size_t>(i) * chunk;
+        const std::size_t size = std::min(chunk, plane.bytes - begin);
+        const Plane::Chunk& coded = plane.chunks[i];
+        if (coded.raw) {
+            std::copy(coded.data.begin(), coded.data.end(), out + begin);
+            return;
+        }
+        if (!Inflate(coded.data, out + begin, size)) {
+            ok[i] = 0;
+            return;
+        }
+        Sums(out + begin, size, plane.stride);
+    });
+    return std::all_of(ok.begin(), ok.end(), [](char good) { return good != 0; });
+}
+
+PackedImage PackedImage::Pack(const CxImage& image) {
+    PackedImage packed;
+    if (!image.IsValid()) {
+        return packed;
+    }
+    packed.width_ = image.GetWidth();
+    packed.height_ = image.GetHeight();
+    packed.bpp_ = image.GetBpp();
+    packed.palette_.assign(image.GetPalette().begin(), image.GetPalette().end());
+    packed.transIndex_ = image.GetTransIndex();
+    packed.transColor_ = image.GetTransColor();
+    packed.alphaMax_ = image.AlphaGetMax();
+    packed.type_ = image.GetType();
+    packed.exifOrientation_ = image.GetExifOrientation();
+    const std::size_t pixels =
+        static_cast<std::size_t>(packed.width_) * static_cast<std::size_t>(packed.height_);
+    packed.pixels_ =
+        PackPlane(image.GetBits(0), static_cast<std::size_t>(image.GetEffWidth()) * packed.height_,
+                  packed.bpp_ == 24 ? 3 : 1);
+    packed.hasAlpha_ = image.AlphaIsValid();
+    if (packed.hasAlpha_) {
+        packed.alpha_ = PackPlane(image.AlphaGetPointer(0, 0), pixels, 1);
+    }
+    packed.hasSelection_ = image.SelectionIsValid();
+    if (packed.hasSelection_) {
+        std::vector<std::uint8_t> selection(pixels);
+        std::size_t k = 0;
+        for (int y = 0; y < packed.height_; ++y) {
+            for (int x = 0; x < packed.width_; ++x) {
+                selection[k++] = image.SelectionGet(x, y);
+            }
+        }
+        packed.selection_ = PackPlane(selection.data(), pixels, 1);
+    }
+    return packed;
+}
+
+CxImage PackedImage::Unpack() const {
+    CxImage image;
+    if (empty()) {
+        return image;
+    }
+    // The picture existed at this size, so it is let through whatever limits new pictures from
+    // files have.
+    DecodeLimits limits;
+    limits.maxDimension = INT_MAX;
+    limits.maxPixels = UINT64_MAX;
+    limits.maxBytes = UINT64_MAX;
+    if (!image.Create(width_, height_, bpp_, limits) || !UnpackPlane(pixels_, image.GetBits(0))) {
+        return CxImage();
+    }
+    if (!palette_.empty()) {
+        image.SetPalette(palette_);
+    }
+    if (hasAlpha_ && (!image.AlphaCreate() || !UnpackPlane(alpha_, image.AlphaGetPointer(0, 0)))) {
+        return CxImage();
+    }
+    if (hasSelection_) {
+        std::vector<std::uint8_t> selection(selection_.bytes);
+        if (!image.SelectionCreate() || !UnpackPlane(selection_, selection.data())) {
+            return CxImage();
+        }
+        std::size_t k = 0;
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                image.SelectionSet(x, y, selection[k++]);
+            }
+        }
+    }
+    image.SetTransIndex(transIndex_);
+    image.SetTransColor(transColor_);
+    image.AlphaSetMax(alphaMax_);
+    image.SetType(type_);
+    image.SetExifOrientation(exifOrientation_);
+    return image;
+}
+
+std::size_t PackedImage::StoredBytes() const {
+    std::size_t bytes = sizeof(*this) + palette_.size() * sizeof(RgbQuad);
+    for (const Plane* plane : {&pixels_, &alpha_, &selection_}) {
+        for (const Plane::Chunk& chunk : plane->chunks) {
+            bytes += chunk.data.capacity() + sizeof(chunk);
+        }
+    }
+    return bytes;
+}
+
+void UndoHistory::Push(const CxImage& image) {
+    if (position_ == kSteps) {
+        std::rotate(slots_.begin(), slots_.begin() + 1, slots_.end());
+        slots_[kSteps - 1].reset();
+        position_ = kSteps - 1;
+    }
+    for (int slot = position_; slot < kSteps; ++slot) {
+        slots_[slot].reset();
+    }
+    if (!image.IsValid()) {
+        return;
+    }
+    try {
+        auto packed = std::make_unique<PackedImage>(PackedImage::Pack(image));
+        if (!packed->empty()) {
+            slots_[position_++] = std::move(packed);
+        }
+    } catch (const std::bad_alloc&) {
+        // Memory ran out for the step: the edit goes ahead without one.
+    }
+}
+
+bool UndoHistory::Exchange(std::unique_ptr<PackedImage>& slot, CxImage& image) {
+    try {
+        CxImage earlier = slot->Unpack();
+        if (!earlier.IsValid()) {
+            return false;
+        }
+        slot = std::make_unique<PackedImage>(PackedImage::Pack(image));
+        image = std::move(earlier);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool UndoHistory::Undo(CxImage& image) {
+    if (position_ == 0 || slots_[position_ - 1] == nullptr ||
+        !Exchange(slots_[position_ - 1], image)) {
+        return false;
+    }
+    --position_;
+    return true;
+}
+
+bool UndoHistory::Redo(CxImage& image) {
+    if (!CanRedo() || !Exchange(slots_[position_], image)) {
+        return false;
+    }
+    ++position_;
+    return true;
+}
+
+void UndoHistory::Clear() {
+    for (std::unique_ptr<PackedImage>& slot : slots_) {
+        slot.reset();
+    }
+    position_ = 0;
+}
+
+std::size_t UndoHistory::StoredBytes() const {
+    std::size_t bytes = 0;
+    for (const std::unique_ptr<PackedImage>& slot : slots_) {
+        if (slot != nullptr) {
+            bytes += slot->StoredBytes();
+        }
+    }
+    return bytes;
+}
+
+}  // namespace pagemoor

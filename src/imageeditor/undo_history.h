@@ -1,0 +1,100 @@
+#pragma once
+
+// The image editor's undo history: up to eight earlier states of the picture, below a position
+// that Undo lowers and Redo raises again. A new edit drops the states above the position (what
+// Redo would have brought back) and, when all eight are taken, the oldest.
+//
+// A state is kept packed, not as a second picture: each plane is turned into the differences
+// between neighbouring pixels, which photos make small and alike, and those are entropy-coded
+// with zlib in independent chunks that the task pool packs and unpacks in parallel. A 24-bit
+// photo then takes about half of its raw size (see bench/image_editor_bench.cpp), so eight steps
+// of a 24-megapixel photo stay far below the gigabyte the raw copies would need with the picture
+// itself.
+
+#include "imaging/ximage.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace pagemoor {
+
+// A picture packed for keeping: every plane (pixels, alpha, selection) and everything else the
+// picture holds (palette, transparency, opacity, type, orientation), so that Unpack gives the
+// picture back exactly.
+class PackedImage {
+public:
+    // Packs a valid picture; an invalid one gives an empty pack that unpacks to nothing.
+    static PackedImage Pack(const CxImage& image);
+    // The picture again; an invalid picture when the pack is empty or memory runs out.
+    CxImage Unpack() const;
+
+    bool empty() const { return width_ == 0; }
+    // The bytes the pack holds, for the memory the history needs.
+    std::size_t StoredBytes() const;
+
+private:
+    struct Plane {
+        std::size_t bytes = 0;  // unpacked
+        int stride = 1;         // bytes between neighbouring pixels
+        struct Chunk {
+            bool raw = false;  // kept as it is: zlib could not code it
+            std::vector<std::uint8_t> data;
+        };
+        std::vector<Chunk> chunks;  // each coded on its own
+    };
+    static Plane PackPlane(const std::uint8_t* data, std::size_t bytes, int stride);
+    static bool UnpackPlane(const Plane& plane, std::uint8_t* out);
+
+    int width_ = 0;
+    int height_ = 0;
+    int bpp_ = 0;
+    std::vector<RgbQuad> palette_;
+    long transIndex_ = -1;
+    RgbQuad transColor_;
+    std::uint8_t alphaMax_ = 255;
+    ImageFormat type_ = ImageFormat::Unknown;
+    int exifOrientation_ = 1;
+    Plane pixels_;
+    bool hasAlpha_ = false;
+    Plane alpha_;
+    bool hasSelection_ = false;
+    Plane selection_;
+};
+
+class UndoHistory {
+public:
+    static constexpr int kSteps = 8;
+
+    // Before an edit: keeps the picture as it is now below the position and drops the states
+    // above it. With all eight slots below the position, the oldest is dropped first. An invalid
+    // picture is not kept, but the states above the position are dropped all the same.
+    void Push(const CxImage& image);
+    // Exchanges the picture with the state below the position and lowers the position. False,
+    // changing nothing, at the bottom.
+    bool Undo(CxImage& image);
+    // Exchanges the picture with the state at the position and raises the position. False,
+    // changing nothing, when there is none.
+    bool Redo(CxImage& image);
+    // Forgets every state.
+    void Clear();
+
+    // How many states lie below the current picture, 0 to 8.
+    int Position() const { return position_; }
+    bool CanUndo() const { return position_ > 0; }
+    bool CanRedo() const { return position_ < kSteps && slots_[position_] != nullptr; }
+    // The bytes the kept states take.
+    std::size_t StoredBytes() const;
+
+private:
+    // Takes the picture's place: the state in `slot` becomes the picture and the picture is
+    // packed into the slot. False, changing nothing, when the state cannot be unpacked.
+    static bool Exchange(std::unique_ptr<PackedImage>& slot, CxImage& image);
+
+    std::array<std::unique_ptr<PackedImage>, kSteps> slots_;
+    int position_ = 0;
+};
+
+}  // namespace pagemoor
