@@ -588,6 +588,9 @@ void CAlbumEditorDlg::RunCommand(int command) {
     case kCmdWebSite:
         OpenWebSite();
         break;
+    case kCmdImageEditor:
+        ImageEditor();
+        break;
     case kCmdOriginalSize:
         canvas_->OriginalSize();
         break;
@@ -744,6 +747,13 @@ void CAlbumEditorDlg::ToggleMaximize() {
 void CAlbumEditorDlg::SetMaximizeBitmap(int bitmap) {
     maximizeBitmap_ = bitmap;
     maximize_->SetBitmapPair(LoadEditorBitmap(bitmap), BandTransparent());
+}
+
+void CAlbumEditorDlg::ImageEditor() {
+    CImageEditorDlg editor(nullptr, nullptr, this);
+    editor.SetPrompter(prompter_);
+    editor.SetCommandRunner(imageCommands_);
+    editor.exec();
 }
 
 void CAlbumEditorDlg::About() {

@@ -12,6 +12,7 @@
 #include "editor/album_print.h"
 #include "editor/main_layout.h"
 #include "editor/page_setup.h"
+#include "imageeditor/image_editor_dlg.h"
 #include "render/undrawn_pictures.h"
 #include "session/editing_session.h"
 
@@ -59,6 +60,8 @@ public:
     void SetPageSetupAsker(PageSetupAsker ask) { pageSetup_ = std::move(ask); }
     // The print dialog is `ask` instead of the system's print dialog (tests).
     void SetPrintDialogRunner(PrintDialogRunner ask) { printDialog_ = std::move(ask); }
+    // What carries out the image editor's picture operations.
+    void SetImageCommandRunner(ImageCommandRunner run) { imageCommands_ = std::move(run); }
 
     // Opens the album named on the command line. When it cannot be read, says why and keeps the
     // blank album. True when it was opened.
@@ -149,6 +152,8 @@ private:
     void AddThumbnail();
     // The thumbnail dialog on the selected thumbnail; OK is a change like any other.
     void ThumbnailProperties();
+    // Tools > Image Editor: the image editor with no picture, until it closes.
+    void ImageEditor();
     // One message naming what could not be used: at most ten lines, then how many more.
     void ReportList(const QString& heading, const QStringList& lines);
     // A double-click on the canvas or the window below the band: the properties of the selected
@@ -161,6 +166,7 @@ private:
     std::function<bool(const QUrl&)> openUrl_;
     PageSetupAsker pageSetup_;
     PrintDialogRunner printDialog_;
+    ImageCommandRunner imageCommands_;
 
     CSkinButton* about_ = nullptr;
     QLabel* logo_ = nullptr;

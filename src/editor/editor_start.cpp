@@ -11,32 +11,51 @@
 namespace pagemoor::editor {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-    CommandLine line;
     bool options = true;
+    bool imageEditor = false;
+    std::vector<std::string> files;
     for (const std::string& argument : arguments) {
         if (options && argument == "--") {
             options = false;
         } else if (options && (argument == "--help" || argument == "-h")) {
-            return {CommandLine::Action::Help, {}, {}};
+            return {CommandLine::Action::Help, {}, {}, {}};
         } else if (options && argument == "--version") {
-            return {CommandLine::Action::Version, {}, {}};
+            return {CommandLine::Action::Version, {}, {}, {}};
+        } else if (options && argument == "--image-editor") {
+            imageEditor = true;
         } else if (options && argument.size() > 1 && argument[0] == '-') {
-            return {CommandLine::Action::Error, {}, "unknown option " + argument};
-        } else if (!line.album.empty()) {
-            return {CommandLine::Action::Error, {}, "only one album can be opened at a time"};
+            return {CommandLine::Action::Error, {}, {}, "unknown option " + argument};
         } else {
-            line.album = argument;
+            files.push_back(argument);
         }
+    }
+    if (files.size() > 1) {
+        return {CommandLine::Action::Error,
+                {},
+                {},
+                imageEditor ? "only one picture can be opened at a time"
+                            : "only one album can be opened at a time"};
+    }
+    CommandLine line;
+    const std::string file = files.empty() ? std::string() : files.front();
+    if (imageEditor) {
+        line.action = CommandLine::Action::ImageEditor;
+        line.picture = file;
+    } else {
+        line.album = file;
     }
     return line;
 }
 
 std::string UsageText() {
     return "Usage: pagemoor [ALBUM.abm]\n"
-           "Opens the Pagemoor album editor, with the album file when one is given.\n"
+           "       pagemoor --image-editor [PICTURE]\n"
+           "Opens the Pagemoor album editor, with the album file when one is given; with\n"
+           "--image-editor, opens only its image editor, with the picture file when one is given.\n"
            "\n"
-           "  -h, --help     show this text and quit\n"
-           "      --version  show the version and quit\n"
+           "  -h, --help          show this text and quit\n"
+           "      --version       show the version and quit\n"
+           "      --image-editor  open the image editor alone, to change and save one picture\n"
            "\n"
            "pagemoor-cli does the same album work without a window; see pagemoor-cli --help.\n";
 }

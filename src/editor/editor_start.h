@@ -18,18 +18,21 @@ namespace pagemoor::editor {
 
 struct CommandLine {
     enum class Action {
-        Run,      // open the window, with `album` when one is named
-        Help,     // print the usage on stdout
-        Version,  // print the version on stdout
-        Error,    // print `error` and the usage hint on stderr
+        Run,          // open the window, with `album` when one is named
+        ImageEditor,  // open the image editor alone, with `picture` when one is named
+        Help,         // print the usage on stdout
+        Version,      // print the version on stdout
+        Error,        // print `error` and the usage hint on stderr
     };
     Action action = Action::Run;
     std::string album;
+    std::string picture;
     std::string error;
 };
 
-// The arguments after the program name: at most one album file, or --help (-h) or --version.
-// "--" ends the options, so an album whose name starts with "-" can still be named.
+// The arguments after the program name: at most one album file; or --image-editor and at most one
+// picture file; or --help (-h) or --version. "--" ends the options, so a file whose name starts
+// with "-" can still be named.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 std::string UsageText();
 std::string VersionText();

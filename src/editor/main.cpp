@@ -1,8 +1,10 @@
 // pagemoor: the album editor. Opens its window with a blank album, or with the album named on
-// the command line, and ends when the window is left through Exit.
+// the command line, and ends when the window is left through Exit. With --image-editor it opens
+// the image editor alone instead, with the picture named on the command line.
 
 #include "editor/album_editor_dlg.h"
 #include "editor/editor_start.h"
+#include "imageeditor/image_editor_dlg.h"
 #include "lang/lang.h"
 #include "platform/process_memory.h"
 #include "tasks/task_pool.h"
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pagemoor: %s\nTry pagemoor --help.\n", line.error.c_str());
         return 2;
     case CommandLine::Action::Run:
+    case CommandLine::Action::ImageEditor:
         break;
     }
     if (!pagemoor::editor::HasDisplay(Environment)) {
@@ -59,6 +62,17 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(icon);
     pagemoor::editor::ApplyEditorLook(app);
     pagemoor::SetLanguage(pagemoor::editor::EditorLanguageFor(QLocale::system()));
+
+    if (line.action == CommandLine::Action::ImageEditor) {
+        pagemoor::CImageEditorDlg editor(nullptr, nullptr);
+        editor.show();
+        if (!line.picture.empty()) {
+            const QString picture = QFile::decodeName(line.picture.c_str());
+            QTimer::singleShot(0, &editor, [&editor, picture] { editor.OpenAtStart(picture); });
+        }
+        editor.exec();
+        return 0;
+    }
 
     pagemoor::editor::CAlbumEditorDlg window;
     window.show();

@@ -2,6 +2,10 @@
 #include "editor/editor_art.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_start.h"
+#include "imageeditor/image_editor_dlg.h"
+#include "imageeditor/image_editor_menus.h"
+#include "imageeditor/img_scroll_view.h"
+#include "imaging/ximage.h"
 #include "lang/lang.h"
 #include "platform/prompter.h"
 #include "session/editing_session.h"
@@ -375,6 +379,44 @@ TEST_F(AlbumEditorTest, AboutShowsTheAboutBoxWithOnlyOk) {
     ChooseFromMenu(143, kCmdAbout);
     EXPECT_TRUE(cancelHidden);
     EXPECT_TRUE(Window().isVisible());
+}
+
+// Tools > Image Editor opens the image editor over the window with no picture; its questions go to
+// the window's prompter and its picture operations to the window's runner.
+TEST_F(AlbumEditorTest, ToolsImageEditorOpensTheImageEditorEmpty) {
+    const fs::path picture = folder_ / "photo.png";
+    CxImage image;
+    ASSERT_TRUE(image.Create(8, 6, 24).ok());
+    ASSERT_TRUE(image.Save(picture.string(), ImageFormat::Png).ok());
+    std::vector<int> ran;
+    Window().SetImageCommandRunner([&ran](int command, CxImage& edited, QWidget*, Prompter&,
+                                          const std::function<void()>& beforeChange) {
+        ran.push_back(command);
+        beforeChange();
+        return edited.Negative().ok();
+    });
+    bool empty = false;
+    bool modal = false;
+    bool changed = false;
+    test::WhenShown<CImageEditorDlg>([&](CImageEditorDlg* editor) {
+        empty = !editor->View()->HasImage();
+        modal = editor->isModal() && editor->parentWidget() == &Window();
+        prompter_.ReplyOpen(QString::fromStdString(picture.string())).Reply(Answer::No);
+        editor->RunCommand(kImgCmdOpen);
+        editor->RunCommand(351);
+        changed = editor->Modified();
+        editor->RunCommand(kImgCmdExit);
+    });
+    ChooseFromMenu(145, kCmdImageEditor);
+    EXPECT_TRUE(empty);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(ran, std::vector<int>{351});
+    ASSERT_EQ(prompter_.questions().size(), 2u);
+    EXPECT_EQ(prompter_.questions()[1].text,
+              QStringLiteral("The image has been modified. Do you want to save changes?"));
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_FALSE(Window().Session().Modified());
 }
 
 TEST_F(AlbumEditorTest, WebSiteItemOpensTheTranslatedAddress) {

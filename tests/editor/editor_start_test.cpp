@@ -37,6 +37,29 @@ INSTANTIATE_TEST_SUITE_P(Lines, CommandLineTest,
                                          LineCase{{"--frobnicate"}, Action::Error, ""},
                                          LineCase{{"a.abm", "b.abm"}, Action::Error, ""}));
 
+// --image-editor opens the image editor alone, with at most one picture, in any order.
+TEST(ImageEditorCommandLineTest, TakesOnePicture) {
+    const struct {
+        std::vector<std::string> arguments;
+        Action action;
+        std::string picture;
+    } cases[] = {
+        {{"--image-editor"}, Action::ImageEditor, ""},
+        {{"--image-editor", "photo.jpg"}, Action::ImageEditor, "photo.jpg"},
+        {{"photo.jpg", "--image-editor"}, Action::ImageEditor, "photo.jpg"},
+        {{"--image-editor", "--", "-odd.png"}, Action::ImageEditor, "-odd.png"},
+        {{"--image-editor", "a.jpg", "b.jpg"}, Action::Error, ""},
+        {{"--image-editor", "--help"}, Action::Help, ""},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.action, c.action) << c.arguments.back();
+        EXPECT_EQ(line.picture, c.picture) << c.arguments.back();
+        EXPECT_TRUE(line.album.empty());
+    }
+    EXPECT_NE(UsageText().find("pagemoor --image-editor [PICTURE]"), std::string::npos);
+}
+
 TEST(HasDisplayTest, NeedsADisplayOrAChosenPlatform) {
     const auto with = [](std::map<std::string, std::string> variables) {
         return HasDisplay([variables](const char* name) {

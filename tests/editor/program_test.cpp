@@ -52,7 +52,9 @@ TEST(EditorProgramTest, WithoutADisplayItPointsToTheCommandLineProgram) {
 TEST(EditorProgramTest, AWrongCommandLineIsAUsageError) {
     for (const QStringList& args :
          {QStringList{QStringLiteral("--frobnicate")},
-          QStringList{QStringLiteral("a.abm"), QStringLiteral("b.abm")}}) {
+          QStringList{QStringLiteral("a.abm"), QStringLiteral("b.abm")},
+          QStringList{QStringLiteral("--image-editor"), QStringLiteral("a.png"),
+                      QStringLiteral("b.png")}}) {
         const Outcome run = RunWithoutDisplay(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err.rfind("pagemoor: ", 0), 0u) << run.err;
