@@ -3,6 +3,7 @@
 #include "document/page_objects.h"
 #include "imaging/file_types.h"
 #include "kit_qt/kit_qimage.h"
+#include "uikit/wait_cursor.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -114,20 +115,30 @@ void CImgScrollView::Refresh() {
     viewport()->update();
 }
 
+// Packing a step of a large photo takes a noticeable moment: the wait cursor shows it.
 void CImgScrollView::PushUndo() {
     if (image_ != nullptr) {
+        const WaitCursor wait;
         history_.Push(*image_);
     }
 }
 
 void CImgScrollView::Undo() {
-    if (image_ != nullptr && history_.Undo(*image_)) {
+    if (image_ == nullptr) {
+        return;
+    }
+    const WaitCursor wait;
+    if (history_.Undo(*image_)) {
         Refresh();
     }
 }
 
 void CImgScrollView::Redo() {
-    if (image_ != nullptr && history_.Redo(*image_)) {
+    if (image_ == nullptr) {
+        return;
+    }
+    const WaitCursor wait;
+    if (history_.Redo(*image_)) {
         Refresh();
     }
 }

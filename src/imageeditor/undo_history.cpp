@@ -14,19 +14,53 @@ namespace {
 // Chunks small enough to spread a photo over every core, large enough that each codes well.
 constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
 
-// Each byte becomes its difference to the byte of the same channel one pixel before; the first
-// pixel of a chunk stays as it is, so that chunks unpack on their own.
-void Differences(const std::uint8_t* in, std::size_t count, int stride, std::uint8_t* out) {
-    const std::size_t lead = std::min<std::size_t>(count, static_cast<std::size_t>(stride));
-    std::copy(in, in + lead, out);
-    for (std::size_t i = lead; i < count; ++i) {
-        out[i] = static_cast<std::uint8_t>(in[i] - in[i - stride]);
+// The value a byte is predicted as from the bytes of the same channel already seen: left (a),
+// above (b) and above left (c). The median predictor of lossless image coders: it follows an
+// edge in either direction and the gradient between edges, so photos leave small remainders.
+inline int Predicted(int a, int b, int c) {
+    const int low = std::min(a, b);
+    const int high = std::max(a, b);
+    return c >= high ? low : c <= low ? high : a + b - c;
+}
+
+// Turns each byte of the rows into its difference to its prediction. The first row of a chunk
+// is predicted from the left alone, so that chunks unpack on their own.
+void Differences(const std::uint8_t* in, std::size_t rowBytes, std::size_t rows, int stride,
+                 std::uint8_t* out) {
+    const std::size_t s = static_cast<std::size_t>(stride);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::uint8_t* row = in + r * rowBytes;
+        std::uint8_t* to = out + r * rowBytes;
+        if (r == 0) {
+            for (std::size_t j = 0; j < rowBytes; ++j) {
+                to[j] = static_cast<std::uint8_t>(row[j] - (j >= s ? row[j - s] : 0));
+            }
+            continue;
+        }
+        const std::uint8_t* up = row - rowBytes;
+        for (std::size_t j = 0; j < rowBytes; ++j) {
+            const int prediction = j < s ? up[j] : Predicted(row[j - s], up[j], up[j - s]);
+            to[j] = static_cast<std::uint8_t>(row[j] - prediction);
+        }
     }
 }
 
-void Sums(std::uint8_t* data, std::size_t count, int stride) {
-    for (std::size_t i = static_cast<std::size_t>(stride); i < count; ++i) {
-        data[i] = static_cast<std::uint8_t>(data[i] + data[i - stride]);
+// The rows again from their differences, in place.
+void Sums(std::uint8_t* data, std::size_t rowBytes, std::size_t rows, int stride) {
+    const std::size_t s = static_cast<std::size_t>(stride);
+    for (std::size_t r = 0; r < rows; ++r) {
+        std::uint8_t* row = data + r * rowBytes;
+        if (r == 0) {
+            for (std::size_t j = s; j < rowBytes; ++j) {
+                row[j] = static_cast<std::uint8_t>(row[j] + row[j - s]);
+            }
+            continue;
+        }
+        const std::uint8_t* up = row - rowBytes;
+        for (std::size_t j = 0; j < rowBytes; ++j) {
+            const int prediction = j < s ? up[j] : Predicted(row[j - s], up[j], up[j - s]);
+            row[j] = static_cast<std::uint8_t>(row[j] + prediction);
+        }
     }
 }
 
@@ -66,44 +100,53 @@ bool Inflate(const std::vector<std::uint8_t>& in, std::uint8_t* out, std::size_t
 
 }  // namespace
 
-PackedImage::Plane PackedImage::PackPlane(const std::uint8_t* data, std::size_t bytes, int stride) {
+std::size_t PackedImage::Plane::RowsPerChunk() const {
+    return std::max<std::size_t>(1, kChunkBytes / std::max<std::size_t>(1, rowBytes));
+}
+
+PackedImage::Plane PackedImage::PackPlane(const std::uint8_t* data, std::size_t rowBytes,
+                                          std::size_t rows, int stride) {
     Plane plane;
-    plane.bytes = bytes;
+    plane.rowBytes = rowBytes;
+    plane.rows = rows;
     plane.stride = stride;
-    // Whole pixels in every chunk, so that the channels line up again in the next.
-    const std::size_t chunk = kChunkBytes / static_cast<std::size_t>(stride) * stride;
-    const std::size_t count = (bytes + chunk - 1) / chunk;
+    const std::size_t perChunk = plane.RowsPerChunk();
+    const std::size_t count = (rows + perChunk - 1) / perChunk;
     plane.chunks.resize(count);
     TaskPool::Shared().ForEach(static_cast<int>(count), [&](int i) {
-        const std::size_t begin = static_cast<std::size_t>(i) * chunk;
-        const std::size_t size = std::min(chunk, bytes - begin);
+        const std::size_t first = static_cast<std::size_t>(i) * perChunk;
+        const std::size_t chunkRows = std::min(perChunk, rows - first);
+        const std::uint8_t* from = data + first * rowBytes;
+        const std::size_t size = chunkRows * rowBytes;
         std::vector<std::uint8_t> differences(size);
-        Differences(data + begin, size, stride, differences.data());
+        Differences(from, rowBytes, chunkRows, stride, differences.data());
         Plane::Chunk& coded = plane.chunks[i];
         if (!Deflate(differences.data(), size, coded.data)) {
             coded.raw = true;
-            coded.data.assign(data + begin, data + begin + size);
+            coded.data.assign(from, from + size);
         }
     });
     return plane;
 }
 
 bool PackedImage::UnpackPlane(const Plane& plane, std::uint8_t* out) {
-    const std::size_t chunk = kChunkBytes / static_cast<std::size_t>(plane.stride) * plane.stride;
+    const std::size_t perChunk = plane.RowsPerChunk();
     std::vector<char> ok(plane.chunks.size(), 1);
     TaskPool::Shared().ForEach(static_cast<int>(plane.chunks.size()), [&](int i) {
-        const std::size_t begin = static_cast<std::size_t>(i) * chunk;
-        const std::size_t size = std::min(chunk, plane.bytes - begin);
+        const std::size_t first = static_cast<std::size_t>(i) * perChunk;
+        const std::size_t chunkRows = std::min(perChunk, plane.rows - first);
+        std::uint8_t* to = out + first * plane.rowBytes;
+        const std::size_t size = chunkRows * plane.rowBytes;
         const Plane::Chunk& coded = plane.chunks[i];
         if (coded.raw) {
-            std::copy(coded.data.begin(), coded.data.end(), out + begin);
+            std::copy(coded.data.begin(), coded.data.end(), to);
             return;
         }
-        if (!Inflate(coded.data, out + begin, size)) {
+        if (!Inflate(coded.data, to, size)) {
             ok[i] = 0;
             return;
         }
-        Sums(out + begin, size, plane.stride);
+        Sums(to, plane.rowBytes, chunkRows, plane.stride);
     });
     return std::all_of(ok.begin(), ok.end(), [](char good) { return good != 0; });
 }
@@ -124,12 +167,12 @@ PackedImage PackedImage::Pack(const CxImage& image) {
     packed.exifOrientation_ = image.GetExifOrientation();
     const std::size_t pixels =
         static_cast<std::size_t>(packed.width_) * static_cast<std::size_t>(packed.height_);
+    const std::size_t rows = static_cast<std::size_t>(packed.height_);
     packed.pixels_ =
-        PackPlane(image.GetBits(0), static_cast<std::size_t>(image.GetEffWidth()) * packed.height_,
-                  packed.bpp_ == 24 ? 3 : 1);
+        PackPlane(image.GetBits(0), image.GetEffWidth(), rows, packed.bpp_ == 24 ? 3 : 1);
     packed.hasAlpha_ = image.AlphaIsValid();
     if (packed.hasAlpha_) {
-        packed.alpha_ = PackPlane(image.AlphaGetPointer(0, 0), pixels, 1);
+        packed.alpha_ = PackPlane(image.AlphaGetPointer(0, 0), packed.width_, rows, 1);
     }
     packed.hasSelection_ = image.SelectionIsValid();
     if (packed.hasSelection_) {
@@ -140,7 +183,7 @@ PackedImage PackedImage::Pack(const CxImage& image) {
                 selection[k++] = image.SelectionGet(x, y);
             }
         }
-        packed.selection_ = PackPlane(selection.data(), pixels, 1);
+        packed.selection_ = PackPlane(selection.data(), packed.width_, rows, 1);
     }
     return packed;
 }
@@ -166,7 +209,7 @@ CxImage PackedImage::Unpack() const {
         return CxImage();
     }
     if (hasSelection_) {
-        std::vector<std::uint8_t> selection(selection_.bytes);
+        std::vector<std::uint8_t> selection(selection_.rowBytes * selection_.rows);
         if (!image.SelectionCreate() || !UnpackPlane(selection_, selection.data())) {
             return CxImage();
         }

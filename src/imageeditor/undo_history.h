@@ -4,12 +4,12 @@
 // that Undo lowers and Redo raises again. A new edit drops the states above the position (what
 // Redo would have brought back) and, when all eight are taken, the oldest.
 //
-// A state is kept packed, not as a second picture: each plane is turned into the differences
-// between neighbouring pixels, which photos make small and alike, and those are entropy-coded
-// with zlib in independent chunks that the task pool packs and unpacks in parallel. A 24-bit
-// photo then takes about half of its raw size (see bench/image_editor_bench.cpp), so eight steps
-// of a 24-megapixel photo stay far below the gigabyte the raw copies would need with the picture
-// itself.
+// A state is kept packed, not as a second picture: each byte of each plane is replaced by its
+// difference to the value predicted from its neighbours to the left and above, which photos
+// make small, and those differences are Huffman-coded with zlib in chunks of whole rows that the
+// task pool packs and unpacks in parallel. Eight steps of a 24-megapixel photo, 576 MB as raw
+// copies, then take from about 85 MB (a smooth photo) to 330 MB (a grainy one); see
+// bench/image_editor_bench.cpp.
 
 #include "imaging/ximage.h"
 
@@ -36,16 +36,21 @@ public:
     std::size_t StoredBytes() const;
 
 private:
+    // A plane of rows, bottom row first, coded in chunks of whole rows.
     struct Plane {
-        std::size_t bytes = 0;  // unpacked
-        int stride = 1;         // bytes between neighbouring pixels
+        std::size_t rowBytes = 0;
+        std::size_t rows = 0;
+        int stride = 1;  // bytes between neighbouring pixels
         struct Chunk {
             bool raw = false;  // kept as it is: zlib could not code it
             std::vector<std::uint8_t> data;
         };
         std::vector<Chunk> chunks;  // each coded on its own
+
+        std::size_t RowsPerChunk() const;
     };
-    static Plane PackPlane(const std::uint8_t* data, std::size_t bytes, int stride);
+    static Plane PackPlane(const std::uint8_t* data, std::size_t rowBytes, std::size_t rows,
+                           int stride);
     static bool UnpackPlane(const Plane& plane, std::uint8_t* out);
 
     int width_ = 0;
