@@ -3,6 +3,8 @@
 #include "document/page_objects.h"
 #include "imaging/file_types.h"
 #include "kit_qt/kit_qimage.h"
+#include "platform/device_context.h"
+#include "render/image_object.h"
 #include "uikit/wait_cursor.h"
 
 #include <QMouseEvent>
@@ -45,19 +47,102 @@ CImgScrollView::~CImgScrollView() {
     ReleasePointer();
 }
 
+void CImgScrollView::SetMode(int mode) {
+    mode_ = mode == kPreviewMode ? kPreviewMode : kEditingMode;
+}
+
 void CImgScrollView::Replace(std::unique_ptr<CxImage> image) {
     if (banding_ || mouseState_ != MouseState::None) {
         EndCrop(false);
     }
     history_.Clear();
     image_ = std::move(image);
-    Refresh();
+    pictureSize_ = HasImage() ? QSize(image_->GetWidth(), image_->GetHeight()) : QSize();
+    Show();
 }
 
-void CImgScrollView::SetObject(const CImageObject* object) {
-    if (object == nullptr) {
+void CImgScrollView::Show() {
+    if (mode_ == kEditingMode) {
+        shown_ = HasImage() ? ToQImage(*image_) : QImage();
+        UpdateScrollBars();
+        viewport()->update();
         return;
     }
+    displaySize_ = QSize(0, 0);
+    if (object_ != nullptr && image_ != nullptr) {
+        // The picture as the page shows it: scaled, then with the object's transparency.
+        const int width = static_cast<int>(object_->XFactor * pictureSize_.width() * 0.01);
+        const int height = static_cast<int>(object_->YFactor * pictureSize_.height() * 0.01);
+        (void)image_->Resample(width, height, 0);
+        angle_ = object_->Rotate;
+        if (object_->UseTransParencyColor && object_->TransIdx >= 0) {
+            image_->SetTransIndex(object_->TransIdx);
+            image_->SetTransColor(object_->TransClr);
+        }
+        if (object_->TransParency < 255 && image_->AlphaCreate()) {
+            image_->AlphaSet(255);
+            image_->AlphaSetMax(
+                static_cast<std::uint8_t>(std::clamp(object_->TransParency, 0, 255)));
+        }
+        displaySize_ = QSize(image_->GetWidth(), image_->GetHeight());
+        if (angle_ != 0) {
+            const CSize turned = RotatedExtent(displaySize_.width(), displaySize_.height(), angle_);
+            displaySize_ = QSize(turned.cx, turned.cy);
+        }
+    }
+    UpdateScrollBars();
+    RenderPreview();
+    viewport()->update();
+}
+
+void CImgScrollView::RenderPreview() {
+    preview_ = QImage();
+    if (object_ == nullptr) {
+        return;
+    }
+    const int width = static_cast<int>(object_->XFactor * pictureSize_.width() * 0.01);
+    const int height = static_cast<int>(object_->YFactor * pictureSize_.height() * 0.01);
+    if (width <= 0 || height <= 0 || displaySize_.width() <= 0 || displaySize_.height() <= 0) {
+        return;
+    }
+    const QSize client = viewport()->size();
+    const QSize size = displaySize_.expandedTo(client);
+    preview_ = QImage(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&preview_);
+        painter.fillRect(preview_.rect(), Qt::white);
+        painter.fillRect(preview_.rect(), QBrush(kHatch, Qt::DiagCrossPattern));
+    }
+    // The turned picture's bounding box, as the kit turns it: an empty one-bit picture of the
+    // drawn size costs an eighth of a byte a pixel.
+    QSize box(width, height);
+    if (angle_ != 0) {
+        CxImage empty;
+        if (empty.Create(width, height, 1) && empty.Rotate(static_cast<float>(angle_))) {
+            box = QSize(empty.GetWidth(), empty.GetHeight());
+        } else {
+            const CSize turned = RotatedExtent(width, height, angle_);
+            box = QSize(turned.cx, turned.cy);
+        }
+    }
+    const int x = std::max(0, (client.width() - box.width()) / 2);
+    const int y = std::max(0, (client.height() - box.height()) / 2);
+    if (HasImage()) {
+        DeviceContext context(preview_);
+        // For a turned picture this resamples and turns the view's picture itself, so that it
+        // holds the picture exactly as shown.
+        DrawRotatedPicture(context, x, y, width, height, *image_, angle_);
+    }
+}
+
+void CImgScrollView::SetObject(CImageObject* object) {
+    if (object == nullptr) {
+        pictureSize_ = QSize(0, 0);
+        displaySize_ = QSize(0, 0);
+        UpdateScrollBars();
+        return;
+    }
+    object_ = object;
     ImageFormat format = ImageFormat::Unknown;
     if (!FormatFromExtension(object->Path, format)) {
         return;
@@ -110,9 +195,14 @@ bool CImgScrollView::LoadFile(const std::string& path, std::string* why) {
 }
 
 void CImgScrollView::Refresh() {
-    shown_ = HasImage() ? ToQImage(*image_) : QImage();
-    UpdateScrollBars();
-    viewport()->update();
+    if (mode_ == kPreviewMode) {
+        SetObject(object_);
+        viewport()->update();
+        return;
+    }
+    if (HasImage()) {
+        Show();
+    }
 }
 
 // Packing a step of a large photo takes a noticeable moment: the wait cursor shows it.
@@ -144,6 +234,9 @@ void CImgScrollView::Redo() {
 }
 
 QSize CImgScrollView::ScrollSize() const {
+    if (mode_ == kPreviewMode) {
+        return displaySize_;
+    }
     if (!HasImage()) {
         return {0, 0};
     }
@@ -157,7 +250,15 @@ QSize CImgScrollView::Area() const {
 
 QPoint CImgScrollView::ImageOrigin() const {
     const QSize area = Area();
-    const QSize size = ScrollSize();
+    // In preview mode, the picture as last drawn: scaled and, for an angle, turned.
+    const QSize size = mode_ == kEditingMode || !HasImage()
+                           ? ScrollSize()
+                           : QSize(image_->GetWidth(), image_->GetHeight());
+    if (mode_ == kPreviewMode) {
+        return QPoint(
+            std::max(0, (area.width() - size.width()) / 2) - horizontalScrollBar()->value(),
+            std::max(0, (area.height() - size.height()) / 2) - verticalScrollBar()->value());
+    }
     return QPoint((area.width() - size.width()) / 2 - horizontalScrollBar()->value(),
                   (area.height() - size.height()) / 2 - verticalScrollBar()->value());
 }
@@ -175,7 +276,8 @@ void CImgScrollView::UpdateScrollBars() {
 
 void CImgScrollView::SetZoom(double zoom) {
     zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
-    if (zoom == zoom_) {
+    // The preview shows the object at the page's size.
+    if (zoom == zoom_ || mode_ == kPreviewMode) {
         return;
     }
     // The picture point at the view's centre stays there.
@@ -202,6 +304,12 @@ void CImgScrollView::paintEvent(QPaintEvent* event) {
     QBrush hatch(kHatch, Qt::DiagCrossPattern);
     painter.setBrushOrigin(QPoint(corner.x() % kHatchCell, corner.y() % kHatchCell));
     painter.fillRect(event->rect(), hatch);
+    if (mode_ == kPreviewMode) {
+        if (!preview_.isNull()) {
+            painter.drawImage(corner, preview_);
+        }
+        return;
+    }
     if (shown_.isNull()) {
         return;
     }
@@ -244,6 +352,22 @@ void CImgScrollView::BeginCrop() {
     HoldPointer();
 }
 
+void CImgScrollView::BeginPickColor() {
+    mouseState_ = MouseState::Pick;
+    HoldPointer();
+}
+
+void CImgScrollView::PickColor(QPoint at) {
+    const QPoint origin = ImageOrigin();
+    // Rows count from the bottom.
+    const int x = at.x() - origin.x();
+    const int y = image_->GetHeight() - 1 - (at.y() - origin.y());
+    object_->TransIdx = image_->GetPixelIndex(x, y) & 0xFF;
+    object_->TransClr = image_->GetPixelColor(x, y);
+    Refresh();
+    emit ColorPicked();
+}
+
 void CImgScrollView::EndCrop(bool crop) {
     if (crop && HasImage()) {
         // The band in picture coordinates, counted from the top row: the view's point less the
@@ -282,6 +406,10 @@ void CImgScrollView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton) {
+        if (mouseState_ == MouseState::Pick && mode_ == kPreviewMode && HasImage() &&
+            object_ != nullptr && object_->UseTransParencyColor) {
+            PickColor(Clamped(event->position().toPoint()));
+        }
         mouseState_ = MouseState::None;
         viewport()->unsetCursor();
         ReleasePointer();
@@ -290,6 +418,10 @@ void CImgScrollView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CImgScrollView::mouseMoveEvent(QMouseEvent* event) {
+    if (mouseState_ == MouseState::Pick && mode_ == kPreviewMode && object_ != nullptr &&
+        object_->UseTransParencyColor) {
+        viewport()->setCursor(Qt::UpArrowCursor);
+    }
     if (banding_) {
         band_->setGeometry(Band(bandStart_, Clamped(event->position().toPoint())));
         return;
