@@ -15,6 +15,9 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
+
+#include <utility>
 
 namespace pagemoor {
 namespace {
@@ -77,7 +80,9 @@ CImageEditorDlg::CImageEditorDlg(CImageObject* object, const CxImage* image, QWi
         view_->SetImage(*image);
     } else if (object_ != nullptr) {
         currentPath_ = QString::fromStdString(object_->Path);
-        view_->SetObject(object_);
+        std::string why;
+        view_->SetObject(object_, &why);
+        unread_ = QString::fromStdString(why);
     }
 
     CreateMenuButtons();
@@ -89,6 +94,16 @@ CImageEditorDlg::CImageEditorDlg(CImageObject* object, const CxImage* image, QWi
 
 CImageEditorDlg::~CImageEditorDlg() {
     qApp->removeEventFilter(this);
+}
+
+void CImageEditorDlg::InitDialog() {
+    CRoundDialog::InitDialog();
+    OkButton()->hide();
+    CancelButton()->hide();
+    if (!unread_.isEmpty()) {
+        // Said over the window, once it stands.
+        QTimer::singleShot(0, this, [this] { Say(std::exchange(unread_, QString())); });
+    }
 }
 
 void CImageEditorDlg::CreateMenuButtons() {

@@ -87,6 +87,7 @@ public slots:
     void accept() override;
 
 protected:
+    void InitDialog() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -106,6 +107,8 @@ private:
 
     CImageObject* object_;
     QString currentPath_;
+    // Why the object's picture could not be read, said once the window shows.
+    QString unread_;
     bool modified_ = false;
     bool pictureSaved_ = false;
     bool closing_ = false;

@@ -135,7 +135,7 @@ void CImgScrollView::RenderPreview() {
     }
 }
 
-void CImgScrollView::SetObject(CImageObject* object) {
+void CImgScrollView::SetObject(CImageObject* object, std::string* why) {
     if (object == nullptr) {
         pictureSize_ = QSize(0, 0);
         displaySize_ = QSize(0, 0);
@@ -150,7 +150,11 @@ void CImgScrollView::SetObject(CImageObject* object) {
     auto image = std::make_unique<CxImage>();
     // A file that cannot be decoded leaves an invalid picture, which draws nothing and which
     // every operation leaves alone.
-    (void)image->Load(object->Path, format);
+    if (const Status loaded = image->Load(object->Path, format); !loaded && why != nullptr) {
+        *why = loaded.message().find(object->Path) != std::string::npos
+                   ? loaded.message()
+                   : object->Path + " cannot be opened: " + loaded.message();
+    }
     Replace(std::move(image));
 }
 

@@ -27,6 +27,7 @@
 #include <QSize>
 
 #include <memory>
+#include <string>
 
 class QRubberBand;
 
@@ -63,9 +64,9 @@ public:
     // Shows the picture of the object's file, reading it by its extension; in preview mode as
     // the object's settings show it. Without an object the view scrolls nothing; with a path of
     // no picture type the picture stays. The picture and its history are replaced even when the
-    // file cannot be decoded: check Image()->IsValid(). The object is not owned; pick mode
-    // writes its transparent colour.
-    void SetObject(CImageObject* object);
+    // file cannot be decoded (check Image()->IsValid()), and `why`, when given, says why. The
+    // object is not owned; pick mode writes its transparent colour.
+    void SetObject(CImageObject* object, std::string* why = nullptr);
     // Replaces the picture and history by a private copy of the picture (pixels, selection,
     // alpha); false, changing nothing, for an invalid picture.
     bool SetImage(const CxImage& image);

@@ -514,6 +514,20 @@ TEST_F(ImageEditorTest, APictureObjectFollowsSaveAs) {
     EXPECT_TRUE(Editor().PictureSaved());
 }
 
+// A picture object whose file cannot be read is named once the window shows; nothing is edited.
+TEST_F(ImageEditorTest, APictureObjectThatCannotBeReadIsNamed) {
+    CImageObject object;
+    object.Path = (folder_ / "gone.jpg").string();
+    prompter_.Reply(Answer::Ok);
+    Make(&object, nullptr);
+    QTRY_COMPARE(prompter_.questions().size(), std::size_t{1});
+    EXPECT_TRUE(Asked().front().contains(QString::fromStdString(object.Path)))
+        << Asked().front().toStdString();
+    EXPECT_FALSE(View().HasImage());
+    Editor().RunCommand(kNegative);
+    EXPECT_TRUE(ran_.empty());
+}
+
 // A given picture is edited as a copy, which has no file: Save asks for one.
 TEST_F(ImageEditorTest, AGivenPictureIsEditedAsACopy) {
     const CxImage given = test::PatternPicture(16, 9, 24);
