@@ -209,13 +209,13 @@ void CImgScrollView::Refresh() {
     }
 }
 
-// Packing a step of a large photo takes a noticeable moment: the wait cursor shows it.
 void CImgScrollView::PushUndo() {
     if (image_ != nullptr) {
-        const WaitCursor wait;
         history_.Push(*image_);
     }
 }
+
+// Unpacking a state of a large photo takes a noticeable moment: the wait cursor shows it.
 
 void CImgScrollView::Undo() {
     if (image_ == nullptr) {

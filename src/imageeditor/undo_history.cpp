@@ -238,7 +238,40 @@ std::size_t PackedImage::StoredBytes() const {
     return bytes;
 }
 
+UndoHistory::Step::Step(std::shared_ptr<const CxImage> image)
+    : packed_(std::make_shared<PackedImage>()) {
+    // The copy goes as soon as it is packed, not with the batch.
+    packing_.emplace(
+        TaskPool::Shared().Start(1, [image = std::move(image), packed = packed_](int) mutable {
+            *packed = PackedImage::Pack(*image);
+            image.reset();
+        }));
+}
+
+const PackedImage& UndoHistory::Step::Packed() const {
+    if (packing_) {
+        try {
+            packing_->Wait();
+        } catch (const std::bad_alloc&) {
+            // Memory ran out for the packing: the step is empty and unpacks to nothing.
+            *packed_ = PackedImage();
+        }
+        packing_.reset();
+    }
+    return *packed_;
+}
+
+void UndoHistory::FinishPacking() const {
+    for (const std::unique_ptr<Step>& slot : slots_) {
+        if (slot != nullptr) {
+            (void)slot->Packed();
+        }
+    }
+}
+
 void UndoHistory::Push(const CxImage& image) {
+    // One step packs at a time, so that quick edits of a large photo do not pile up copies.
+    FinishPacking();
     if (position_ == kSteps) {
         std::rotate(slots_.begin(), slots_.begin() + 1, slots_.end());
         slots_[kSteps - 1].reset();
@@ -251,22 +284,28 @@ void UndoHistory::Push(const CxImage& image) {
         return;
     }
     try {
-        auto packed = std::make_unique<PackedImage>(PackedImage::Pack(image));
-        if (!packed->empty()) {
-            slots_[position_++] = std::move(packed);
-        }
+        slots_[position_] = std::make_unique<Step>(std::make_shared<const CxImage>(image));
+        ++position_;
     } catch (const std::bad_alloc&) {
         // Memory ran out for the step: the edit goes ahead without one.
     }
 }
 
-bool UndoHistory::Exchange(std::unique_ptr<PackedImage>& slot, CxImage& image) {
+bool UndoHistory::Exchange(std::unique_ptr<Step>& slot, CxImage& image) {
+    FinishPacking();
     try {
-        CxImage earlier = slot->Unpack();
+        CxImage earlier = slot->Packed().Unpack();
         if (!earlier.IsValid()) {
             return false;
         }
-        slot = std::make_unique<PackedImage>(PackedImage::Pack(image));
+        auto current = std::make_shared<CxImage>();
+        current->Swap(image);
+        try {
+            slot = std::make_unique<Step>(current);
+        } catch (const std::bad_alloc&) {
+            current->Swap(image);
+            return false;
+        }
         image = std::move(earlier);
         return true;
     } catch (const std::bad_alloc&) {
@@ -292,7 +331,7 @@ bool UndoHistory::Redo(CxImage& image) {
 }
 
 void UndoHistory::Clear() {
-    for (std::unique_ptr<PackedImage>& slot : slots_) {
+    for (std::unique_ptr<Step>& slot : slots_) {
         slot.reset();
     }
     position_ = 0;
@@ -300,9 +339,9 @@ void UndoHistory::Clear() {
 
 std::size_t UndoHistory::StoredBytes() const {
     std::size_t bytes = 0;
-    for (const std::unique_ptr<PackedImage>& slot : slots_) {
+    for (const std::unique_ptr<Step>& slot : slots_) {
         if (slot != nullptr) {
-            bytes += slot->StoredBytes();
+            bytes += slot->Packed().StoredBytes();
         }
     }
     return bytes;

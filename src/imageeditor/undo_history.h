@@ -6,17 +6,20 @@
 //
 // A state is kept packed, not as a second picture: each byte of each plane is replaced by its
 // difference to the value predicted from its neighbours to the left and above, which photos
-// make small, and those differences are Huffman-coded with zlib in chunks of whole rows that the
-// task pool packs and unpacks in parallel. Eight steps of a 24-megapixel photo, 576 MB as raw
-// copies, then take from about 85 MB (a smooth photo) to 330 MB (a grainy one); see
-// bench/image_editor_bench.cpp.
+// make small, and those differences are Huffman-coded with zlib in chunks of whole rows. A step
+// is packed on a worker of the task pool while the edit goes on, one step at a time, so that an
+// edit waits only for a copy of the picture and quick edits never pile up more than one copy.
+// Eight steps of a 24-megapixel photo, 576 MB as raw copies, then take from about 85 MB (a
+// smooth photo) to 330 MB (a grainy one); see bench/image_editor_bench.cpp.
 
 #include "imaging/ximage.h"
+#include "tasks/task_pool.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pagemoor {
@@ -94,11 +97,32 @@ public:
     std::size_t StoredBytes() const;
 
 private:
+    // A kept state. It is packed on a worker of the task pool while the editor goes on with the
+    // edit; until then it holds a copy of the picture.
+    class Step {
+    public:
+        explicit Step(std::shared_ptr<const CxImage> image);
+        // Waits for the packing, which may still be running.
+        ~Step() = default;
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+        // The packed state, once packing is done (waiting for it if need be); empty when memory
+        // ran out for it.
+        const PackedImage& Packed() const;
+
+    private:
+        std::shared_ptr<PackedImage> packed_;
+        mutable std::optional<TaskPool::Batch> packing_;
+    };
+
     // Takes the picture's place: the state in `slot` becomes the picture and the picture is
     // packed into the slot. False, changing nothing, when the state cannot be unpacked.
-    static bool Exchange(std::unique_ptr<PackedImage>& slot, CxImage& image);
+    bool Exchange(std::unique_ptr<Step>& slot, CxImage& image);
+    // Waits until every step is packed.
+    void FinishPacking() const;
 
-    std::array<std::unique_ptr<PackedImage>, kSteps> slots_;
+    std::array<std::unique_ptr<Step>, kSteps> slots_;
     int position_ = 0;
 };
 
