@@ -24,6 +24,11 @@ namespace {
 const QColor kHatch(191, 191, 191);
 constexpr int kHatchCell = 8;
 
+std::string NotAPicture(const std::string& path) {
+    return path + " is not a picture: its name does not end in the extension of a picture type "
+                  "Pagemoor reads.";
+}
+
 // The rectangle a drag from `from` to `to` spans, the end point outside it.
 QRect Band(QPoint from, QPoint to) {
     return QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
@@ -145,6 +150,9 @@ void CImgScrollView::SetObject(CImageObject* object, std::string* why) {
     object_ = object;
     ImageFormat format = ImageFormat::Unknown;
     if (!FormatFromExtension(object->Path, format)) {
+        if (why != nullptr) {
+            *why = NotAPicture(object->Path);
+        }
         return;
     }
     auto image = std::make_unique<CxImage>();
@@ -179,8 +187,7 @@ bool CImgScrollView::LoadFile(const std::string& path, std::string* why) {
     ImageFormat format = ImageFormat::Unknown;
     if (!FormatFromExtension(path, format)) {
         if (why != nullptr) {
-            *why = path + " is not a picture: its name does not end in the extension of a "
-                          "picture type Pagemoor reads.";
+            *why = NotAPicture(path);
         }
         return false;
     }

@@ -540,18 +540,23 @@ TEST_F(ImageEditorTest, AGivenPictureIsEditedAsACopy) {
     EXPECT_TRUE(Editor().Modified());
 }
 
-TEST_F(ImageEditorTest, ADamagedFileIsNamedAndThePictureStays) {
+// A damaged picture, or a file that is no picture, is named and the picture being edited stays.
+TEST_F(ImageEditorTest, AFileThatCannotBeOpenedIsNamedAndThePictureStays) {
     Open(PictureFile("a.png", 40, 30));
     const fs::path broken = folder_ / "broken.jpg";
     test::WriteBytes(broken, std::string("\xFF\xD8\xFF\xE0 not really a photo", 24));
-    prompter_.ReplyOpen(QString::fromStdString(broken.string())).Reply(Answer::Ok);
-    Click(kImgCmdOpen);
-    const QStringList asked = Asked();
-    EXPECT_TRUE(asked.back().contains(QString::fromStdString(broken.string())))
-        << asked.back().toStdString();
-    ASSERT_TRUE(View().HasImage());
-    EXPECT_EQ(Picture().GetWidth(), 40);
-    EXPECT_EQ(Editor().CurrentPath(), QString::fromStdString((folder_ / "a.png").string()));
+    const fs::path notes = folder_ / "notes.txt";
+    test::WriteBytes(notes, "a list\n");
+    for (const fs::path& file : {broken, notes}) {
+        prompter_.ReplyOpen(QString::fromStdString(file.string())).Reply(Answer::Ok);
+        Click(kImgCmdOpen);
+        const QStringList asked = Asked();
+        EXPECT_TRUE(asked.back().contains(QString::fromStdString(file.string())))
+            << asked.back().toStdString();
+        ASSERT_TRUE(View().HasImage());
+        EXPECT_EQ(Picture().GetWidth(), 40);
+        EXPECT_EQ(Editor().CurrentPath(), QString::fromStdString((folder_ / "a.png").string()));
+    }
 }
 
 // Exit asks only after a change: No closes, Cancel stays, Yes stays when the save is cancelled.
