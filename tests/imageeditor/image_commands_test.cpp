@@ -163,7 +163,9 @@ TEST_F(PictureCommands, EveryCommandGivesWhatTheSharedOperationGives) {
         EXPECT_EQ(run.dialogShown, command->hasDialog) << command->menuText;
         EXPECT_EQ(run.changes, 1) << command->menuText;
         EXPECT_TRUE(unchangedAtChange) << command->menuText;
-        EXPECT_EQ(waitCursorAtChange, command->slow) << command->menuText;
+        // The long ones show the wait cursor while they work.
+        const bool slow = c.command == kResample || c.command == kRepair || c.command == kCombine;
+        EXPECT_EQ(waitCursorAtChange, slow) << command->menuText;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << command->menuText;
         EXPECT_TRUE(SameSize(image, expected) && SamePixels(image, expected))
             << command->menuText << " differs from " << c.operation;
