@@ -60,6 +60,11 @@ CParameterDlg::CParameterDlg(const QString& title, Prompter& prompter, QWidget* 
     }
     buttons->addStretch();
     frame->addLayout(buttons);
+    // On the black dialog the edits, and the boxes of the option buttons and check boxes,
+    // show by a ground of their own.
+    QPalette fields = group_->palette();
+    fields.setColor(QPalette::Base, QColor(0, 48, 0));
+    group_->setPalette(fields);
     lines_->setHorizontalSpacing(units.X(4));
     lines_->setVerticalSpacing(units.Y(4));
 }

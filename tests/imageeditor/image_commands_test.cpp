@@ -199,6 +199,19 @@ TEST_F(PictureCommands, TheRunnerTheWindowTakesRunsTheCommand) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(PictureCommands, EnterInAnEditIsOk) {
+    CxImage image = Colourful();
+    const CommandRun run =
+        test::RunCommand(kRotate, image, prompter_, context_, [](CParameterDlg* dialog) {
+            QLineEdit* angle = qobject_cast<CRotateDlg*>(dialog)->AngleEdit();
+            TypeInto(angle, "90");
+            QTest::keyClick(angle, Qt::Key_Return);
+        });
+    EXPECT_TRUE(run.result);
+    EXPECT_TRUE(SameSize(image, Converted(Colourful(), "rotate=90")) &&
+                SamePixels(image, Converted(Colourful(), "rotate=90")));
+}
+
 TEST_F(PictureCommands, ResampleMultipliesTheSizeAndTruncates) {
     const struct {
         QString factor;
