@@ -3,8 +3,9 @@
 // The small dialogs in which the image editor asks for an operation's parameters before it runs
 // it. Each holds only its values: they are shown when the dialog opens and read back on OK.
 // The edits take their values, and refuse the others in the same words, through the picture
-// operations' own parameter table, so a dialog accepts exactly what `pagemoor-cli convert`
-// accepts. A refused value is named in a message and the dialog stays open on it.
+// operations' own parameter table, so a dialog accepts what `pagemoor-cli convert` accepts
+// (with spaces around a number besides). A refused value is named in a message and the dialog
+// stays open on it.
 
 #include "imaging/picture_operations.h"
 #include "platform/prompter.h"
