@@ -752,7 +752,9 @@ void CAlbumEditorDlg::SetMaximizeBitmap(int bitmap) {
 void CAlbumEditorDlg::ImageEditor() {
     CImageEditorDlg editor(nullptr, nullptr, this);
     editor.SetPrompter(prompter_);
-    editor.SetCommandRunner(imageCommands_);
+    if (imageCommands_) {
+        editor.SetCommandRunner(imageCommands_);
+    }
     editor.exec();
 }
 

@@ -60,7 +60,7 @@ public:
     void SetPageSetupAsker(PageSetupAsker ask) { pageSetup_ = std::move(ask); }
     // The print dialog is `ask` instead of the system's print dialog (tests).
     void SetPrintDialogRunner(PrintDialogRunner ask) { printDialog_ = std::move(ask); }
-    // What carries out the image editor's picture operations.
+    // What carries out the image editor's picture operations instead of its own (tests).
     void SetImageCommandRunner(ImageCommandRunner run) { imageCommands_ = std::move(run); }
 
     // Opens the album named on the command line. When it cannot be read, says why and keeps the

@@ -1,6 +1,7 @@
 #include "imageeditor/image_editor_dlg.h"
 
 #include "document/page_objects.h"
+#include "imageeditor/image_commands.h"
 #include "imageeditor/image_editor_art.h"
 #include "imageeditor/image_editor_menus.h"
 #include "imageeditor/img_scroll_view.h"
@@ -59,7 +60,8 @@ MenuPictures MenuStrip(int strip, std::span<const int> commands) {
 
 CImageEditorDlg::CImageEditorDlg(CImageObject* object, const CxImage* image, QWidget* parent)
     : CRoundDialog(parent)
-    , object_(object) {
+    , object_(object)
+    , runner_(RunImageCommand) {
     setObjectName(QStringLiteral("ImageEditor"));
     setWindowTitle(tr("Image Editor"));
     setFixedSize(kSize);
