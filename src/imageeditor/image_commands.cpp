@@ -3,8 +3,14 @@
 #include "imageeditor/parameter_dialogs.h"
 #include "uikit/wait_cursor.h"
 
+#include <QEventLoop>
+#include <QWidget>
+
+#include <exception>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace pagemoor {
 
@@ -163,6 +169,48 @@ std::optional<OperationRequest> Ask(const ImageCommand& command, const CxImage& 
     }
 }
 
+// Runs the operation on a copy of the picture on a thread of its own, so that the windows keep
+// painting (the picture as it was) while a big photo goes through a long filter. The window
+// takes no input meanwhile, so nothing else reaches the picture or starts another command; the
+// copy takes the picture's place once done, which gives exactly what the direct call gives.
+Status RunBesideTheWindow(QWidget* parent, CxImage& image,
+                          const std::function<Status(CxImage&)>& operation) {
+    CxImage working(image);
+    Status result;
+    std::exception_ptr thrown;
+    QEventLoop loop;
+    QWidget* window = parent != nullptr ? parent->window() : nullptr;
+    const bool enabled = window != nullptr && window->isEnabled();
+    if (window != nullptr) {
+        window->setEnabled(false);
+    }
+    try {
+        std::thread worker([&] {
+            try {
+                result = operation(working);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        worker.join();
+    } catch (const std::system_error&) {
+        // No thread to spare: the work is done here, the windows waiting for it.
+        result = operation(working);
+    }
+    if (window != nullptr) {
+        window->setEnabled(enabled);
+    }
+    if (thrown) {
+        std::rethrow_exception(thrown);
+    }
+    if (result) {
+        image = std::move(working);
+    }
+    return result;
+}
+
 }  // namespace
 
 const std::vector<ImageCommand>& ImageCommands() {
@@ -198,7 +246,13 @@ bool RunImageCommandWithContext(int command, CxImage& image, QWidget* parent, Pr
         if (beforeChange) {
             beforeChange();
         }
-        done = request->operation->run(image, request->values, context);
+        // Every operation shows it while it runs: on a big photo any of them takes a while.
+        if (!wait) {
+            wait.emplace();
+        }
+        done = RunBesideTheWindow(parent, image, [&](CxImage& working) {
+            return request->operation->run(working, request->values, context);
+        });
     }
     if (!done) {
         // The picture is as it was; the user learns why rather than finding it unchanged.

@@ -54,7 +54,7 @@ struct ImageCommand {
     const char* menuText;   // "Rotate..."
     const char* operation;  // the shared operation it runs; Colorize runs "shift-rgb" for RGB
     bool hasDialog;
-    bool slow;  // shows the wait cursor while it works
+    bool slow;  // shows the wait cursor from before its undo step is taken
 };
 
 // Every command RunImageCommand runs, in menu order.

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -197,6 +199,36 @@ TEST_F(PictureCommands, TheRunnerTheWindowTakesRunsTheCommand) {
         EXPECT_FALSE(runner(windowCommand, image, nullptr, prompter_, [&changes] { ++changes; }));
     }
     EXPECT_EQ(changes, 1);
+}
+
+// A long operation runs beside the window: events are handled (the window repaints) while it
+// works, the window takes no input meanwhile, and the result is the direct call's.
+TEST_F(PictureCommands, ALongOperationLetsTheWindowPaintAndTakesNoInput) {
+    QWidget window;
+    window.show();
+    const CxImage photo = test::PatternPicture(1800, 1200, 24);
+    CxImage image = photo;
+    int ticks = 0;
+    bool enabledDuringTheWork = true;
+    bool busyCursor = false;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (ticks++ == 0) {
+            enabledDuringTheWork = window.isEnabled();
+            busyCursor = QApplication::overrideCursor() != nullptr &&
+                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        }
+    });
+    tick.start();
+    ASSERT_TRUE(RunImageCommandWithContext(kMedian, image, &window, prompter_, {}, context_));
+    tick.stop();
+    EXPECT_GT(ticks, 0);
+    EXPECT_FALSE(enabledDuringTheWork);
+    EXPECT_TRUE(busyCursor);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(SamePixels(image, Converted(photo, "median=3")));
 }
 
 TEST_F(PictureCommands, EnterInAnEditIsOk) {
