@@ -201,6 +201,22 @@ TEST_F(PictureCommands, TheRunnerTheWindowTakesRunsTheCommand) {
     EXPECT_EQ(changes, 1);
 }
 
+// An angle past a whole turn turns the picture as far as what is left of it: 400 as 40.
+TEST_F(PictureCommands, RotateByFourHundredDegreesTurnsByForty) {
+    const CxImage picture = Colourful();
+    CxImage image = picture;
+    const CommandRun run =
+        test::RunCommand(kRotate, image, prompter_, context_, [](CParameterDlg* dialog) {
+            auto* rotate = qobject_cast<CRotateDlg*>(dialog);
+            ASSERT_NE(rotate, nullptr);
+            TypeInto(rotate->AngleEdit(), "400");
+            ClickOk(dialog);
+        });
+    ASSERT_TRUE(run.result);
+    EXPECT_TRUE(SamePixels(image, Converted(picture, "rotate=40")));
+    EXPECT_FALSE(SamePixels(image, picture));
+}
+
 // A long operation runs beside the window: events are handled (the window repaints) while it
 // works, the window takes no input meanwhile, and the result is the direct call's.
 TEST_F(PictureCommands, ALongOperationLetsTheWindowPaintAndTakesNoInput) {
