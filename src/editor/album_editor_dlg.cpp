@@ -21,6 +21,7 @@
 #include "uikit/round_dialog.h"
 #include "uikit/skin_button.h"
 #include "uikit/wait_cursor.h"
+#include "uikit/window_keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -780,15 +781,9 @@ void CAlbumEditorDlg::OpenWebSite() {
 }
 
 bool CAlbumEditorDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        // A key goes first to the control with the focus and then, while none takes it, to the
-        // controls around it: the window acts on its first delivery only.
-        QWidget* focused = focusWidget() != nullptr ? focusWidget() : this;
-        if (watched == focused) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (const int command = CommandForKey(key->key(), key->modifiers())) {
-                RunCommand(command);
-            }
+    if (const QKeyEvent* key = FirstDeliveryKeyPress(*this, watched, event)) {
+        if (const int command = CommandForKey(key->key(), key->modifiers())) {
+            RunCommand(command);
         }
     }
     // The key still goes on to the control with the focus.

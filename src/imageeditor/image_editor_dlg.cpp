@@ -11,6 +11,7 @@
 #include "uikit/dialog_prompter.h"
 #include "uikit/dialog_units.h"
 #include "uikit/skin_button.h"
+#include "uikit/window_keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -403,17 +404,12 @@ void CImageEditorDlg::closeEvent(QCloseEvent* event) {
 }
 
 bool CImageEditorDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        // A key goes first to the control with the focus and then to the controls around it:
-        // the window acts on its first delivery only, and the key then goes on as usual.
-        QWidget* focused = focusWidget() != nullptr ? focusWidget() : this;
-        if (watched == focused) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (const int command = ImageEditorCommandForKey(key->key(), key->modifiers())) {
-                RunCommand(command);
-            }
+    if (const QKeyEvent* key = FirstDeliveryKeyPress(*this, watched, event)) {
+        if (const int command = ImageEditorCommandForKey(key->key(), key->modifiers())) {
+            RunCommand(command);
         }
     }
+    // The key still goes on to the control with the focus.
     return CRoundDialog::eventFilter(watched, event);
 }
 
