@@ -77,28 +77,9 @@ protected:
 
     // Opens a menu button's menu and clicks the item of the command.
     void ChooseFromMenu(int menuButton, int command) {
-        bool chosen = false;
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu == nullptr || !menu->isVisible()) {
-                return;
-            }
-            poll.stop();
-            for (QAction* action : menu->actions()) {
-                if (action->data().toInt() == command) {
-                    chosen = true;
-                    QTest::mouseClick(menu, Qt::LeftButton, {},
-                                      menu->actionGeometry(action).center());
-                    return;
-                }
-            }
-            menu->close();
-        });
-        poll.start();
-        Click(menuButton);
-        EXPECT_TRUE(chosen) << "no item " << command << " in menu " << menuButton;
+        ASSERT_NE(window_->Button(menuButton), nullptr) << menuButton;
+        EXPECT_TRUE(pagemoor::test::ChooseFromPopupMenu(window_->Button(menuButton), command))
+            << "no item " << command << " in menu " << menuButton;
     }
 
     // An album file of `pages` empty pages.

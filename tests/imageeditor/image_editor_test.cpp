@@ -6,6 +6,7 @@
 #include "imaging/ximage.h"
 #include "platform/prompter.h"
 #include "support/files.h"
+#include "support/modal.h"
 #include "support/pictures.h"
 #include "support/status.h"
 #include "uikit/skin_button.h"
@@ -98,28 +99,9 @@ protected:
 
     // Opens a menu button's menu and clicks the command's item.
     void ChooseFromMenu(int menuButton, int command) {
-        bool chosen = false;
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu == nullptr || !menu->isVisible()) {
-                return;
-            }
-            poll.stop();
-            for (QAction* action : menu->actions()) {
-                if (action->data().toInt() == command) {
-                    chosen = true;
-                    QTest::mouseClick(menu, Qt::LeftButton, {},
-                                      menu->actionGeometry(action).center());
-                    return;
-                }
-            }
-            menu->close();
-        });
-        poll.start();
-        Click(menuButton);
-        EXPECT_TRUE(chosen) << "no item " << command << " in menu " << menuButton;
+        ASSERT_NE(editor_->Button(menuButton), nullptr) << menuButton;
+        EXPECT_TRUE(pagemoor::test::ChooseFromPopupMenu(editor_->Button(menuButton), command))
+            << "no item " << command << " in menu " << menuButton;
     }
 
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
