@@ -21,6 +21,7 @@
 #include "uikit/round_dialog.h"
 #include "uikit/skin_button.h"
 #include "uikit/wait_cursor.h"
+#include "uikit/window_buttons.h"
 #include "uikit/window_keys.h"
 
 #include <QApplication>
@@ -53,8 +54,6 @@ QSize UnitSize(int width, int height) {
 
 // How close to an edge a press resizes the window instead of moving it.
 constexpr int kResizeMargin = 6;
-
-const QString kCaption = QStringLiteral("Pagemoor");
 
 // The longest list a message names in full.
 constexpr int kListedAtMost = 10;
@@ -166,40 +165,16 @@ void CAlbumEditorDlg::CreateBand() {
 }
 
 void CAlbumEditorDlg::CreateMenuButtons() {
-    MenuPictures pictures;
-    pictures.strip = LoadEditorBitmap(kMenuPictureStrip);
-    pictures.transparent = MenuPictureTransparent();
-    pictures.size = QSize(16, 16);
-    pictures.commands.assign(MenuPictureCommands().begin(), MenuPictureCommands().end());
-    // The strip is cut in device pixels: on a screen of ratio 2 the 2x strip's pictures are 32 x
-    // 32, which the menus' icons then show at 16 x 16 without scaling.
-    pictures.size = QSize(16, 16) * pictures.strip.devicePixelRatio();
-    pictures.strip.setDevicePixelRatio(1.0);
-
+    const MenuPictures pictures = MenuPictureStrip(LoadEditorBitmap(kMenuPictureStrip),
+                                                   MenuPictureTransparent(), MenuPictureCommands());
     std::size_t k = 0;
     for (const MenuButtonEntry& menuButton : MenuBar()) {
-        auto* button = new CSkinButton(this);
-        button->setObjectName(QStringLiteral("menu%1").arg(menuButton.id));
-        button->setText(QString::fromUtf8(menuButton.caption));
         std::vector<MenuItem> items;
         for (const MenuEntry& entry : menuButton.items) {
             items.push_back({entry.command, QString::fromUtf8(entry.text)});
         }
-        if (pictures.strip.isNull() ||
-            button->AttachPopupMenu(items, &pictures) != CSkinButton::MenuAttached) {
-            button->AttachPopupMenu(items);
-        }
-        // On the black menus the style's separators, a shade darker than the menu, vanish: a
-        // dark green line keeps the groups apart.
-        button->PopupMenu()->setStyleSheet(QStringLiteral(
-            "QMenu::separator { height: 1px; background: rgb(0, 110, 0); margin: 3px 6px; }"));
-        button->ShowFlatBorder(false);
-        button->SetStateColor(CSkinButton::ForeActive, QColor(0, 178, 0));
-        button->SetStateColor(CSkinButton::ForeNormal, QColor(0, 255, 0));
-        button->UseParentBackground();
-        button->UseFlatStyle(true);
-        button->setAutoDefault(false);
-        button->resize(UnitSize(37, 14));
+        CSkinButton* button = MakeMenuButton(
+            this, menuButton.id, QString::fromUtf8(menuButton.caption), items, &pictures);
         connect(button, &CSkinButton::MenuCommand, this, &CAlbumEditorDlg::RunCommand);
         // Undo and Redo are greyed while there is nothing to take back or to apply again.
         QMenu* menu = button->PopupMenu();
@@ -219,15 +194,9 @@ void CAlbumEditorDlg::CreateMenuButtons() {
 void CAlbumEditorDlg::CreateToolButtons() {
     std::size_t k = 0;
     for (const ToolButtonEntry& toolButton : ToolBar()) {
-        auto* button = new CSkinButton(this);
-        button->setObjectName(QStringLiteral("tool%1").arg(toolButton.command));
-        button->SetIconPair(LoadEditorIcon(toolButton.hoverIcon),
-                            LoadEditorIcon(toolButton.normalIcon));
-        button->ShowFlatBorder(false);
-        button->UseParentBackground();
-        button->SetTipText(QString::fromUtf8(toolButton.tip), true);
-        button->setAutoDefault(false);
-        button->resize(UnitSize(24, 24));
+        CSkinButton* button = MakeToolButton(
+            this, toolButton.command, LoadEditorIcon(toolButton.hoverIcon),
+            LoadEditorIcon(toolButton.normalIcon), QString::fromUtf8(toolButton.tip));
         const int command = toolButton.command;
         connect(button, &QAbstractButton::clicked, this, [this, command] { RunCommand(command); });
         toolButtons_[k++] = button;
@@ -254,7 +223,7 @@ void CAlbumEditorDlg::CreateWorkArea() {
         if (lines.isEmpty()) {
             return;
         }
-        Ask().Message(lines.join('\n'), kCaption, MessageButtons::Ok, MessageIcon::Warning);
+        Ask().Message(lines.join('\n'), MessageCaption(), MessageButtons::Ok, MessageIcon::Warning);
     });
 }
 
@@ -345,8 +314,8 @@ bool CAlbumEditorDlg::OpenAlbumFile(const QString& path) {
     std::vector<UndrawnPictures::Entry> undrawn = std::move(heldUndrawn_);
     heldUndrawn_.clear();
     if (!opened.ok()) {
-        Ask().Message(QString::fromStdString(opened.message()), kCaption, MessageButtons::Ok,
-                      MessageIcon::Warning);
+        Ask().Message(QString::fromStdString(opened.message()), MessageCaption(),
+                      MessageButtons::Ok, MessageIcon::Warning);
         return false;
     }
     const std::vector<std::string> missing = MissingPictureFiles(session_.Album());
@@ -366,7 +335,7 @@ bool CAlbumEditorDlg::OpenAlbumFile(const QString& path) {
         }
     }
     if (!lines.isEmpty()) {
-        Ask().Message(lines.join('\n'), kCaption, MessageButtons::Ok, MessageIcon::Warning);
+        Ask().Message(lines.join('\n'), MessageCaption(), MessageButtons::Ok, MessageIcon::Warning);
     }
     return true;
 }
@@ -380,7 +349,7 @@ void CAlbumEditorDlg::ReportList(const QString& heading, const QStringList& line
     if (lines.size() > kListedAtMost) {
         text << QStringLiteral("and %1 more").arg(lines.size() - kListedAtMost);
     }
-    Ask().Message(text.join('\n'), kCaption, MessageButtons::Ok, MessageIcon::Warning);
+    Ask().Message(text.join('\n'), MessageCaption(), MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void CAlbumEditorDlg::OpenAlbum() {
@@ -452,7 +421,7 @@ void CAlbumEditorDlg::NewAlbumFromFolder(const NewAlbumChoices& choices) {
     if (!build.read.ok()) {
         Ask().Message(QString::fromStdString(build.read.message()) +
                           QStringLiteral("\nThe new album has one empty page."),
-                      kCaption, MessageButtons::Ok, MessageIcon::Warning);
+                      MessageCaption(), MessageButtons::Ok, MessageIcon::Warning);
     }
     QStringList skipped;
     for (const SkippedPhoto& photo : build.skipped) {
@@ -467,7 +436,7 @@ void CAlbumEditorDlg::Print() {
     }
     const AlbumPrintOutcome outcome = PrintAlbumWithDialog(this, session_.Album(), printDialog_);
     if (const std::optional<QString> message = PrintOutcomeMessage(outcome)) {
-        Ask().Message(*message, kCaption, MessageButtons::Ok, MessageIcon::Warning);
+        Ask().Message(*message, MessageCaption(), MessageButtons::Ok, MessageIcon::Warning);
     }
 }
 
@@ -486,7 +455,7 @@ void CAlbumEditorDlg::AddThumbnail() {
     thumbnail.Ratio = dialog.Ratio();
     thumbnail.Rotate = dialog.Rotate();
     if (const Status added = session_.AddThumbnail(thumbnail); !added) {
-        Ask().Message(QString::fromStdString(added.message()), kCaption, MessageButtons::Ok,
+        Ask().Message(QString::fromStdString(added.message()), MessageCaption(), MessageButtons::Ok,
                       MessageIcon::Warning);
     }
 }
@@ -520,12 +489,12 @@ void CAlbumEditorDlg::AddImage() {
         Ask().Message(QStringLiteral("%1 is not a picture: its name does not end in the "
                                      "extension of a picture type Pagemoor reads.")
                           .arg(*chosen),
-                      kCaption, MessageButtons::Ok, MessageIcon::Warning);
+                      MessageCaption(), MessageButtons::Ok, MessageIcon::Warning);
         return;
     }
     const Result<PictureCache::Size> size = PictureCache::Shared().Probe(path, format);
     if (!size) {
-        Ask().Message(QString::fromStdString(size.message()), kCaption, MessageButtons::Ok,
+        Ask().Message(QString::fromStdString(size.message()), MessageCaption(), MessageButtons::Ok,
                       MessageIcon::Warning);
         return;
     }
@@ -666,9 +635,8 @@ void CAlbumEditorDlg::RunCommand(int command) {
 
 bool CAlbumEditorDlg::QuerySave() {
     while (session_.Modified()) {
-        switch (Ask().Message(QStringLiteral("Do you want to save file?"),
-                              QStringLiteral("Pagemoor"), MessageButtons::YesNoCancel,
-                              MessageIcon::Question)) {
+        switch (Ask().Message(QStringLiteral("Do you want to save file?"), MessageCaption(),
+                              MessageButtons::YesNoCancel, MessageIcon::Question)) {
         case Answer::Yes:
             // A save that did not happen (cancelled, or the file could not be written) asks
             // again, so the album is never dropped unsaved without the user saying No.
@@ -691,7 +659,7 @@ bool CAlbumEditorDlg::SaveAlbum() {
     }
     const Status saved = session_.Save();
     if (!saved.ok()) {
-        Ask().Message(QString::fromStdString(saved.message()), kCaption, MessageButtons::Ok,
+        Ask().Message(QString::fromStdString(saved.message()), MessageCaption(), MessageButtons::Ok,
                       MessageIcon::Error);
     }
     return saved.ok();
@@ -704,7 +672,7 @@ bool CAlbumEditorDlg::SaveAlbumAs() {
     }
     const Status saved = session_.SaveAs(std::filesystem::path(path->toStdString()));
     if (!saved.ok()) {
-        Ask().Message(QString::fromStdString(saved.message()), kCaption, MessageButtons::Ok,
+        Ask().Message(QString::fromStdString(saved.message()), MessageCaption(), MessageButtons::Ok,
                       MessageIcon::Error);
     }
     return saved.ok();

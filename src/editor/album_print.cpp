@@ -1,18 +1,16 @@
 #include "editor/album_print.h"
 
+#include "editor/page_setup.h"
 #include "render/picture_cache.h"
 #include "uikit/wait_cursor.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRectF>
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 
@@ -21,13 +19,6 @@ namespace {
 
 QString Tr(const char* text) {
     return QCoreApplication::translate("pagemoor::AlbumPrint", text);
-}
-
-// The sheet the user chose, turned as they turned it, in hundredths of a millimetre.
-CSize SheetOf(const QPrinter& printer) {
-    const QRectF sheet = printer.pageLayout().fullRect(QPageLayout::Millimeter);
-    return {static_cast<int>(std::lround(sheet.width() * 100)),
-            static_cast<int>(std::lround(sheet.height() * 100))};
 }
 
 // "2", "2 and 5", "2, 3 and 5": each page once, in page order.
@@ -102,7 +93,8 @@ AlbumPrintOutcome PrintAlbumWithDialog(QWidget* parent, const CAlbum& album,
         // file and put in its place only once complete, which the printer's own file output
         // would not do: it empties the file first, and a failed job would leave it broken.
         PdfPrinter pdf;
-        pdf.paper = SheetOf(printer);
+        // The sheet the user chose, turned as they turned it.
+        pdf.paper = editor::PaperInfoOf(printer.pageLayout()).Size;
         pdf.dpi = kEditorPrintDpi;
         outcome.job.emplace(
             PrintAlbumToPdf(album, QFile::encodeName(file).toStdString(), pdf, options));

@@ -27,6 +27,18 @@ std::string Environment(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
+// Shows the window and runs it until it closes. The file named on the command line is opened
+// once the window is up, so that a message about it stands over the window.
+template <typename Window>
+void RunOpening(Window& window, const std::string& file) {
+    window.show();
+    if (!file.empty()) {
+        const QString path = QFile::decodeName(file.c_str());
+        QTimer::singleShot(0, &window, [&window, path] { window.OpenAtStart(path); });
+    }
+    window.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,22 +77,10 @@ int main(int argc, char** argv) {
 
     if (line.action == CommandLine::Action::ImageEditor) {
         pagemoor::CImageEditorDlg editor(nullptr, nullptr);
-        editor.show();
-        if (!line.picture.empty()) {
-            const QString picture = QFile::decodeName(line.picture.c_str());
-            QTimer::singleShot(0, &editor, [&editor, picture] { editor.OpenAtStart(picture); });
-        }
-        editor.exec();
+        RunOpening(editor, line.picture);
         return 0;
     }
-
     pagemoor::editor::CAlbumEditorDlg window;
-    window.show();
-    if (!line.album.empty()) {
-        // Opened once the window is up, so that a message about it stands over the window.
-        const QString album = QFile::decodeName(line.album.c_str());
-        QTimer::singleShot(0, &window, [&window, album] { window.OpenAtStart(album); });
-    }
-    window.exec();
+    RunOpening(window, line.album);
     return 0;
 }

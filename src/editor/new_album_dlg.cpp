@@ -116,8 +116,8 @@ CSkinButton* CNewAlbumDlg::LayoutButton(int layout) const {
 
 void CNewAlbumDlg::accept() {
     if (!blank_ && choices_.folder.empty()) {
-        prompter_.Message(tr("Please select a folder."), QStringLiteral("Pagemoor"),
-                          MessageButtons::Ok, MessageIcon::Warning);
+        prompter_.Message(tr("Please select a folder."), MessageCaption(), MessageButtons::Ok,
+                          MessageIcon::Warning);
         return;
     }
     CRoundDialog::accept();

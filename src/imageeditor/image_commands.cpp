@@ -1,6 +1,7 @@
 #include "imageeditor/image_commands.h"
 
 #include "imageeditor/parameter_dialogs.h"
+#include "tasks/task_pool.h"
 #include "uikit/wait_cursor.h"
 
 #include <QEventLoop>
@@ -9,8 +10,6 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 
 namespace pagemoor {
 
@@ -169,8 +168,8 @@ std::optional<OperationRequest> Ask(const ImageCommand& command, const CxImage& 
     }
 }
 
-// Runs the operation on a copy of the picture on a thread of its own, so that the windows keep
-// painting (the picture as it was) while a big photo goes through a long filter. The window
+// Runs the operation on a copy of the picture on a worker of the task pool, so that the windows
+// keep painting (the picture as it was) while a big photo goes through a long filter. The window
 // takes no input meanwhile, so nothing else reaches the picture or starts another command; the
 // copy takes the picture's place once done, which gives exactly what the direct call gives.
 Status RunBesideTheWindow(QWidget* parent, CxImage& image,
@@ -184,8 +183,12 @@ Status RunBesideTheWindow(QWidget* parent, CxImage& image,
     if (window != nullptr) {
         window->setEnabled(false);
     }
-    try {
-        std::thread worker([&] {
+    TaskPool& pool = TaskPool::Shared();
+    if (pool.Threads() == 0) {
+        // No worker to spare: the work is done here, the windows waiting for it.
+        result = operation(working);
+    } else {
+        TaskPool::Batch work = pool.Start(1, [&](int) {
             try {
                 result = operation(working);
             } catch (...) {
@@ -194,10 +197,7 @@ Status RunBesideTheWindow(QWidget* parent, CxImage& image,
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
         loop.exec();
-        worker.join();
-    } catch (const std::system_error&) {
-        // No thread to spare: the work is done here, the windows waiting for it.
-        result = operation(working);
+        work.Wait();
     }
     if (window != nullptr) {
         window->setEnabled(enabled);
@@ -260,7 +260,7 @@ bool RunImageCommandWithContext(int command, CxImage& image, QWidget* parent, Pr
         name.remove(QStringLiteral("..."));
         prompter.Message(QStringLiteral("%1 left the picture as it was: %2.")
                              .arg(name, QString::fromStdString(done.message())),
-                         CParameterDlg::MessageCaption(), MessageButtons::Ok, MessageIcon::Warning);
+                         MessageCaption(), MessageButtons::Ok, MessageIcon::Warning);
     }
     return true;
 }

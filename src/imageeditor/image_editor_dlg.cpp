@@ -11,6 +11,7 @@
 #include "uikit/dialog_prompter.h"
 #include "uikit/dialog_units.h"
 #include "uikit/skin_button.h"
+#include "uikit/window_buttons.h"
 #include "uikit/window_keys.h"
 
 #include <QApplication>
@@ -24,14 +25,9 @@
 namespace pagemoor {
 namespace {
 
-const QString kCaption = QStringLiteral("Pagemoor");
 const QString kModifiedQuestion =
     QStringLiteral("The image has been modified. Do you want to save changes?");
 
-// The buttons are sized as the main window's, in the dialog units of its 8-point font.
-const DialogUnits kButtonUnits(6, 13);
-const QSize kMenuButtonSize(kButtonUnits.X(37), kButtonUnits.Y(14));
-const QSize kToolButtonSize(kButtonUnits.X(24), kButtonUnits.Y(24));
 // The window is laid out in the units of its 10-point font.
 const DialogUnits kWindowUnits(8, 16);
 // The button rows start here, in pixels.
@@ -47,14 +43,7 @@ FileQuestion PictureQuestion(const char* filter, const QString& defaultExtension
 }
 
 MenuPictures MenuStrip(int strip, std::span<const int> commands) {
-    MenuPictures pictures;
-    pictures.strip = LoadImageEditorBitmap(strip);
-    pictures.transparent = QColor(255, 0, 255);
-    // Cut in device pixels: a 2x strip's pictures are 32 x 32 and show at 16 x 16.
-    pictures.size = QSize(16, 16) * pictures.strip.devicePixelRatio();
-    pictures.strip.setDevicePixelRatio(1.0);
-    pictures.commands.assign(commands.begin(), commands.end());
-    return pictures;
+    return MenuPictureStrip(LoadImageEditorBitmap(strip), QColor(255, 0, 255), commands);
 }
 
 }  // namespace
@@ -74,7 +63,7 @@ CImageEditorDlg::CImageEditorDlg(CImageObject* object, const CxImage* image, QWi
 
     view_ = new CImgScrollView(this);
     // Under the tool buttons, 301 units wide, down to the rounded edge.
-    const int viewTop = kButtonsTop + kMenuButtonSize.height() + 1 + kToolButtonSize.height() + 8;
+    const int viewTop = kButtonsTop + MenuButtonSize().height() + 1 + ToolButtonSize().height() + 8;
     view_->setGeometry(kWindowUnits.X(9), viewTop, kWindowUnits.X(301),
                        kSize.height() - viewTop - 24);
     connect(view_, &CImgScrollView::Cropped, this, [this] { modified_ = true; });
@@ -112,9 +101,6 @@ void CImageEditorDlg::InitDialog() {
 void CImageEditorDlg::CreateMenuButtons() {
     std::size_t k = 0;
     for (const ImageMenuButton& menuButton : ImageEditorMenus()) {
-        auto* button = new CSkinButton(this);
-        button->setObjectName(QStringLiteral("menu%1").arg(menuButton.id));
-        button->setText(QString::fromUtf8(menuButton.caption));
         std::vector<MenuItem> items;
         for (const ImageMenuEntry& entry : menuButton.items) {
             items.push_back({entry.command, QString::fromUtf8(entry.text)});
@@ -126,19 +112,9 @@ void CImageEditorDlg::CreateMenuButtons() {
         } else if (menuButton.id == kImgEditButton) {
             pictures = MenuStrip(kImgEditMenuStrip, ImageEditMenuPictures());
         }
-        if (!pictures || pictures->strip.isNull() ||
-            button->AttachPopupMenu(items, &*pictures) != CSkinButton::MenuAttached) {
-            button->AttachPopupMenu(items);
-        }
-        button->PopupMenu()->setStyleSheet(QStringLiteral(
-            "QMenu::separator { height: 1px; background: rgb(0, 110, 0); margin: 3px 6px; }"));
-        button->ShowFlatBorder(false);
-        button->SetStateColor(CSkinButton::ForeActive, QColor(0, 178, 0));
-        button->SetStateColor(CSkinButton::ForeNormal, QColor(0, 255, 0));
-        button->UseParentBackground();
-        button->UseFlatStyle(true);
-        button->setAutoDefault(false);
-        button->resize(kMenuButtonSize);
+        CSkinButton* button =
+            MakeMenuButton(this, menuButton.id, QString::fromUtf8(menuButton.caption), items,
+                           pictures ? &*pictures : nullptr);
         connect(button, &CSkinButton::MenuCommand, this, &CImageEditorDlg::RunCommand);
         menuButtons_[k++] = button;
     }
@@ -147,15 +123,9 @@ void CImageEditorDlg::CreateMenuButtons() {
 void CImageEditorDlg::CreateToolButtons() {
     std::size_t k = 0;
     for (const ImageToolButton& tool : ImageEditorTools()) {
-        auto* button = new CSkinButton(this);
-        button->setObjectName(QStringLiteral("tool%1").arg(tool.command));
-        button->SetIconPair(LoadImageEditorIcon(tool.hoverIcon),
-                            LoadImageEditorIcon(tool.normalIcon));
-        button->ShowFlatBorder(false);
-        button->UseParentBackground();
-        button->SetTipText(QString::fromUtf8(tool.tip), true);
-        button->setAutoDefault(false);
-        button->resize(kToolButtonSize);
+        CSkinButton* button =
+            MakeToolButton(this, tool.command, LoadImageEditorIcon(tool.hoverIcon),
+                           LoadImageEditorIcon(tool.normalIcon), QString::fromUtf8(tool.tip));
         const int command = tool.command;
         connect(button, &QAbstractButton::clicked, this, [this, command] { RunCommand(command); });
         toolButtons_[k++] = button;
@@ -215,7 +185,7 @@ Prompter& CImageEditorDlg::Ask() {
 }
 
 void CImageEditorDlg::Say(const QString& text) {
-    Ask().Message(text, kCaption, MessageButtons::Ok, MessageIcon::Warning);
+    Ask().Message(text, MessageCaption(), MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void CImageEditorDlg::RunCommand(int command) {
@@ -281,7 +251,7 @@ bool CImageEditorDlg::QuerySave() {
     if (!modified_) {
         return true;
     }
-    switch (Ask().Message(kModifiedQuestion, kCaption, MessageButtons::YesNoCancel,
+    switch (Ask().Message(kModifiedQuestion, MessageCaption(), MessageButtons::YesNoCancel,
                           MessageIcon::Question)) {
     case Answer::Yes:
         // The changes are dropped only once they are in a file.
@@ -351,7 +321,7 @@ bool CImageEditorDlg::Save() {
     switch (
         Ask().Message(QStringLiteral("File \"%1\" already exist. Do you want it to be overwrite?")
                           .arg(currentPath_),
-                      kCaption, MessageButtons::YesNoCancel, MessageIcon::Question)) {
+                      MessageCaption(), MessageButtons::YesNoCancel, MessageIcon::Question)) {
     case Answer::Yes:
         return WritePicture(currentPath_);
     case Answer::No:

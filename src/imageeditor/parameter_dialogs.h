@@ -35,9 +35,6 @@ class CParameterDlg : public CRoundDialog {
     Q_OBJECT
 
 public:
-    // The caption of the messages that refuse a value.
-    static QString MessageCaption() { return QStringLiteral("Pagemoor"); }
-
     QGroupBox* Group() const { return group_; }
 
     // Reads the controls back into the values and closes; with a refused value the dialog names

@@ -65,6 +65,11 @@ public:
     virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
 };
 
+// The caption of the program's message boxes.
+inline QString MessageCaption() {
+    return QStringLiteral("Pagemoor");
+}
+
 // What closing a message box without choosing answers: Cancel where the box has it, else No
 // (Yes/No) or Ok (a box with only Ok).
 Answer DismissAnswer(MessageButtons buttons);
