@@ -7,7 +7,7 @@
 #include "editor/new_album_dlg.h"
 #include "editor/page_canvas.h"
 #include "editor/page_list.h"
-#include "editor/thumb_prop_dlg.h"
+#include "dialogs/thumb_prop_dlg.h"
 #include "imaging/file_types.h"
 #include "lang/lang.h"
 #include "platform/prompter.h"

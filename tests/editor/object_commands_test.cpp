@@ -3,7 +3,7 @@
 
 #include "document/album_file.h"
 #include "editor/editor_commands.h"
-#include "editor/thumb_prop_dlg.h"
+#include "dialogs/thumb_prop_dlg.h"
 #include "editor_window.h"
 #include "render/text_object.h"
 #include "support/files.h"

@@ -1,4 +1,4 @@
-#include "editor/thumb_prop_dlg.h"
+#include "dialogs/thumb_prop_dlg.h"
 
 #include "uikit/dialog_units.h"
 

@@ -1,6 +1,6 @@
 // The page thumbnail dialog, typed into and clicked as a user does.
 
-#include "editor/thumb_prop_dlg.h"
+#include "dialogs/thumb_prop_dlg.h"
 #include "support/modal.h"
 
 #include <QLabel>
