@@ -61,6 +61,7 @@ void CxImage::Swap(CxImage& other) noexcept {
     std::swap(alphaMax_, other.alphaMax_);
     std::swap(type_, other.type_);
     std::swap(exifOrientation_, other.exifOrientation_);
+    std::swap(iccProfile_, other.iccProfile_);
 }
 
 Status CxImage::Create(int width, int height, int bitsPerPixel, const DecodeLimits& limits) {

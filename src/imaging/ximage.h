@@ -110,6 +110,9 @@ public:
     ImageFormat GetType() const { return type_; }
     // The EXIF orientation (1..8) the file declared, before it was applied; 1 without one.
     int GetExifOrientation() const { return exifOrientation_; }
+    // The colour profile (ICC bytes) the file embedded, as its decoder found it; empty when the
+    // file declared none.
+    const std::vector<std::uint8_t>& GetIccProfile() const { return iccProfile_; }
 
     // Queries.
     bool IsValid() const { return !bits_.empty(); }
@@ -276,6 +279,7 @@ public:
     // For decoders and operations: sets the stored type and the declared orientation.
     void SetType(ImageFormat format) { type_ = format; }
     void SetExifOrientation(int orientation) { exifOrientation_ = orientation; }
+    void SetIccProfile(std::vector<std::uint8_t> profile) { iccProfile_ = std::move(profile); }
     // The failed Status with that message, so failures read `return Fail("...")`. A failed
     // operation leaves the picture as it was (Create, Load and Decode leave it invalid).
     static Status Fail(std::string message) { return Status::Failure(std::move(message)); }
@@ -296,6 +300,7 @@ private:
     std::uint8_t alphaMax_ = 255;
     ImageFormat type_ = ImageFormat::Unknown;
     int exifOrientation_ = 1;
+    std::vector<std::uint8_t> iccProfile_;
 };
 
 }  // namespace pagemoor
