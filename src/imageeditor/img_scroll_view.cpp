@@ -136,7 +136,8 @@ void CImgScrollView::RenderPreview() {
         DeviceContext context(preview_);
         // For a turned picture this resamples and turns the view's picture itself, so that it
         // holds the picture exactly as shown.
-        DrawRotatedPicture(context, x, y, width, height, *image_, angle_);
+        // What cannot be turned (far too large) is left as the hatch; the page itself names it.
+        static_cast<void>(DrawRotatedPicture(context, x, y, width, height, *image_, angle_));
     }
 }
 

@@ -39,35 +39,45 @@ CRect ImageObjectBounds(const CImageObject& object) {
             SaturateToInt(static_cast<long long>(object.Origin.y) + turned.cy)};
 }
 
-bool DrawRotatedPicture(DeviceContext& target, int x, int y, int cx, int cy, CxImage& image,
-                        int degrees) {
-    if (!image.IsValid() || degrees < 0 || (cx == 0 && cy == 0)) {
-        return false;
+Status DrawRotatedPicture(DeviceContext& target, int x, int y, int cx, int cy, CxImage& image,
+                          int degrees) {
+    if (!image.IsValid()) {
+        return Status::Failure("there is no picture to draw");
+    }
+    if (degrees < 0) {
+        return Status::Failure("a picture cannot be turned by a negative angle");
+    }
+    if (cx == 0 && cy == 0) {
+        return Status::Failure("a picture cannot be drawn without a size");
     }
     if (degrees == 0) {
         Draw(image, target, x, y, cx, cy);
-        return true;
+        return Status();
     }
     if (cx < 1 || cy < 1 || (cx == 1 && cy == 1)) {
-        return true;
+        return Status();
     }
     // Turning works on whole pictures of the drawn size; one beyond any page ever drawn (a hostile
     // album's, say) would take gigabytes, and is not drawn.
     if (static_cast<long long>(cx) * cy > kMaxTurnedPixels) {
-        return true;
+        return Status::Failure("turned, it would be drawn at " + std::to_string(cx) + " x " +
+                               std::to_string(cy) + " pixels, more than can be turned");
     }
-    if (!image.Resample(cx, cy, 1) || !image.Rotate(static_cast<float>(degrees))) {
-        return true;
+    if (Status turned = image.Resample(cx, cy, 1); !turned) {
+        return turned;
+    }
+    if (Status turned = image.Rotate(static_cast<float>(degrees)); !turned) {
+        return turned;
     }
     // The outline: a white picture of the drawn size turned the same way is white exactly where
     // the turned picture lies and black (the kit's fill) around it.
     CxImage mask;
-    if (!mask.Create(cx, cy, 24)) {
-        return true;
+    if (Status made = mask.Create(cx, cy, 24); !made) {
+        return made;
     }
     std::fill_n(mask.GetBits(), static_cast<std::size_t>(mask.GetEffWidth()) * cy, 0xFF);
-    if (!mask.Rotate(static_cast<float>(degrees))) {
-        return true;
+    if (Status turned = mask.Rotate(static_cast<float>(degrees)); !turned) {
+        return turned;
     }
     const int w2 = mask.GetWidth();
     const int h2 = mask.GetHeight();
@@ -85,7 +95,7 @@ bool DrawRotatedPicture(DeviceContext& target, int x, int y, int cx, int cy, CxI
     target.BitBlt(x, y, w2, h2, composed, 0, 0, RasterOp::SrcInvert);
     target.BitBlt(x, y, w2, h2, around, 0, 0, RasterOp::SrcAnd);
     target.BitBlt(x, y, w2, h2, composed, 0, 0, RasterOp::SrcInvert);
-    return true;
+    return Status();
 }
 
 }  // namespace pagemoor

@@ -3,6 +3,7 @@
 // Picture objects: their bounds, and the rotated drawing that pictures and page thumbnails share.
 
 #include "base/geometry.h"
+#include "base/status.h"
 #include "document/page_objects.h"
 
 namespace pagemoor {
@@ -26,9 +27,11 @@ inline constexpr long long kMaxTurnedPixels = 64LL << 20;
 
 // Draws `image` at (x, y) scaled to cx x cy and turned by `degrees`: (x, y) is the top-left corner
 // of the turned picture's bounding box. Outside the turned outline the target keeps its pixels
-// exactly. The image is resampled and rotated in place when the angle is not 0. False, drawing
-// nothing, for a negative angle or when cx and cy are both 0.
-bool DrawRotatedPicture(DeviceContext& target, int x, int y, int cx, int cy, CxImage& image,
-                        int degrees);
+// exactly. The image is resampled and rotated in place when the angle is not 0. A turned
+// drawing of one pixel or less across has nothing to show and succeeds; otherwise a failure,
+// drawing nothing, says why the picture could not be drawn (no picture, a negative angle, no
+// size, too large to turn, or the turning itself failed).
+Status DrawRotatedPicture(DeviceContext& target, int x, int y, int cx, int cy, CxImage& image,
+                          int degrees);
 
 }  // namespace pagemoor

@@ -303,7 +303,10 @@ void PageRenderer::DrawImageObject(const CImageObject& object, DeviceContext& co
                 small.AlphaSet(255);
                 small.AlphaSetMax(*override.opacity);
             }
-            DrawRotatedPicture(context, x, y, cx, cy, small, object.Rotate);
+            if (Status turned = DrawRotatedPicture(context, x, y, cx, cy, small, object.Rotate);
+                !turned) {
+                NoteUndrawn(object.Path, object.Path + ": " + turned.message());
+            }
         }
     }
     if (canvas_ != nullptr) {

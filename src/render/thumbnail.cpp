@@ -8,6 +8,7 @@
 #include "render/page_renderer.h"
 
 #include <algorithm>
+#include <string>
 
 namespace pagemoor {
 
@@ -69,10 +70,15 @@ void PageRenderer::DrawThumbObject(const CThumbObject& thumbnail, DeviceContext&
     miniature.SelectBrush(previous);
 
     CxImage picture;
-    if (CreateFromHBITMAP(picture, *miniature.Bitmap())) {
-        DrawRotatedPicture(context, ScaleToDevice(thumbnail.Origin.x, sx, offsetX),
-                           ScaleToDevice(thumbnail.Origin.y, sy, offsetY), tw, th, picture,
-                           thumbnail.Rotate);
+    const std::string name = "the thumbnail of page " + std::to_string(thumbnail.ID);
+    if (!CreateFromHBITMAP(picture, *miniature.Bitmap())) {
+        NoteUndrawn(name, name + ": its miniature could not be made (out of memory)");
+    } else if (Status drawn =
+                   DrawRotatedPicture(context, ScaleToDevice(thumbnail.Origin.x, sx, offsetX),
+                                      ScaleToDevice(thumbnail.Origin.y, sy, offsetY), tw, th,
+                                      picture, thumbnail.Rotate);
+               !drawn) {
+        NoteUndrawn(name, name + ": " + drawn.message());
     }
     if (present && canvas_ != nullptr) {
         canvas_->RefreshCanvas();

@@ -219,22 +219,28 @@ TEST_F(DrawImageObjectTest, ANegativeAngleDrawsNothingButStillHasBounds) {
     EXPECT_FALSE(ImageObjectBounds(picture).IsEmpty());
 }
 
-TEST(DrawRotatedPicture, RefusesWhatCannotBeDrawn) {
+TEST(DrawRotatedPicture, SaysWhyAPictureWasNotDrawn) {
     DeviceContext context(10, 10);
     CxImage picture = test::Flat(4, 4, test::Rgb(255, 0, 0));
     CxImage empty;
-    EXPECT_FALSE(DrawRotatedPicture(context, 0, 0, 4, 4, empty, 0));
-    EXPECT_FALSE(DrawRotatedPicture(context, 0, 0, 4, 4, picture, -1));
-    EXPECT_FALSE(DrawRotatedPicture(context, 0, 0, 0, 0, picture, 30));
-    // Too large to turn (a hostile album's 10000 x 10000 drawing): nothing drawn, quickly.
+    EXPECT_FALSE(DrawRotatedPicture(context, 0, 0, 4, 4, empty, 0).ok());
+    EXPECT_FALSE(DrawRotatedPicture(context, 0, 0, 4, 4, picture, -1).ok());
+    EXPECT_FALSE(DrawRotatedPicture(context, 0, 0, 0, 0, picture, 30).ok());
+    // Too large to turn (a hostile album's 10000 x 10000 drawing): nothing drawn, quickly, and
+    // the failure says so rather than passing for a drawing.
     context.FillRect({0, 0, 10, 10}, Brush::White());
-    EXPECT_TRUE(DrawRotatedPicture(context, 0, 0, 10000, 10000, picture, 30));
+    const Status large = DrawRotatedPicture(context, 0, 0, 10000, 10000, picture, 30);
+    EXPECT_FALSE(large.ok());
+    EXPECT_NE(large.message().find("10000 x 10000"), std::string::npos) << large.message();
     EXPECT_EQ(context.GetPixel(5, 5), kWhite);
     EXPECT_EQ(picture.GetWidth(), 4);
     // Too small to turn: nothing drawn, but not a failure.
     context.FillRect({0, 0, 10, 10}, Brush::White());
-    EXPECT_TRUE(DrawRotatedPicture(context, 0, 0, 1, 1, picture, 30));
+    EXPECT_TRUE(DrawRotatedPicture(context, 0, 0, 1, 1, picture, 30).ok());
     EXPECT_EQ(context.GetPixel(0, 0), kWhite);
+    // Turned and drawn.
+    EXPECT_TRUE(DrawRotatedPicture(context, 0, 0, 6, 6, picture, 30).ok());
+    EXPECT_EQ(context.GetPixel(3, 3), Rgb(255, 0, 0));
 }
 
 }  // namespace
