@@ -12,17 +12,26 @@ CClampedSpinBox::CClampedSpinBox(QWidget* parent)
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
 }
 
-std::optional<QString> CClampedSpinBox::Clamped(const QString& text, int minimum, int maximum) {
+std::optional<QString> CClampedSpinBox::Clamped(const QString& text, int minimum, int maximum,
+                                                int modulus) {
     if (text.isEmpty()) {
         return text;
     }
-    // Saturates instead of overflowing: a long run of digits is simply above any range.
+    // Saturates instead of overflowing: a long run of digits is simply above any range. With a
+    // modulus the remainder is kept digit by digit, which is exact for any length.
     long long value = 0;
+    bool reduced = false;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
             return std::nullopt;
         }
-        value = std::min<long long>(value * 10 + (c.unicode() - '0'), INT_MAX);
+        const long long next = value * 10 + (c.unicode() - '0');
+        if (modulus > 0) {
+            reduced = reduced || next >= modulus;
+            value = next % modulus;
+        } else {
+            value = std::min<long long>(next, INT_MAX);
+        }
     }
     if (value > maximum) {
         return QString::number(maximum);
@@ -30,11 +39,11 @@ std::optional<QString> CClampedSpinBox::Clamped(const QString& text, int minimum
     if (value < minimum) {
         return QString::number(minimum);
     }
-    return text;
+    return reduced ? QString::number(value) : text;
 }
 
 QValidator::State CClampedSpinBox::validate(QString& input, int& pos) const {
-    const std::optional<QString> shown = Clamped(input, minimum(), maximum());
+    const std::optional<QString> shown = Clamped(input, minimum(), maximum(), modulus_);
     if (!shown) {
         return QValidator::Invalid;
     }
