@@ -24,11 +24,11 @@ CBackgroundPropDlg::CBackgroundPropDlg(const std::string& background, int width,
 
     const DialogUnits units(font());
     resize(units.X(width), units.Y(height));
-    group_->setGeometry(units.Rect(7, top, 150, 40));
+    group_->setGeometry(units.Rect(12, top, 146, 40));
     group_->lower();
-    label->setGeometry(units.Rect(14, top + 10, 120, 8));
-    pathEdit_->setGeometry(units.Rect(14, top + 22, 120, 12));
-    browse_->setGeometry(units.Rect(136, top + 22, 16, 12));
+    label->setGeometry(units.Rect(18, top + 10, 114, 8));
+    pathEdit_->setGeometry(units.Rect(18, top + 22, 114, 12));
+    browse_->setGeometry(units.Rect(134, top + 22, 16, 12));
     OkButton()->setGeometry(units.Rect(164, top + 4, 44, 14));
     CancelButton()->setGeometry(units.Rect(164, top + 24, 44, 14));
     setTabOrder(pathEdit_, browse_);
@@ -54,7 +54,7 @@ CAlbumPropDlg::CAlbumPropDlg(const std::string& background, QWidget* parent)
 }
 
 CPagePropDlg::CPagePropDlg(const std::string& background, QWidget* parent)
-    : CBackgroundPropDlg(background, kWidth, kHeight, 7, parent) {
+    : CBackgroundPropDlg(background, kWidth, kHeight, 8, parent) {
     setWindowTitle(tr("Page properties"));
 }
 

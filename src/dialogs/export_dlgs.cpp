@@ -11,11 +11,11 @@ namespace {
 
 // Where the controls of a row start, in dialog units: the label at the group's inner edge, the
 // control after the longest label.
-constexpr int kLabelLeft = 14;
+constexpr int kLabelLeft = 18;
 constexpr int kLabelWidth = 30;
-constexpr int kControlLeft = 46;
-constexpr int kFolderWidth = 84;
-constexpr int kFieldWidth = 100;
+constexpr int kControlLeft = 50;
+constexpr int kFolderWidth = 80;
+constexpr int kFieldWidth = 96;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ CExportFolderDlg::CExportFolderDlg(const QString& title, int width, int height, 
 
     const DialogUnits units(font());
     resize(units.X(width), units.Y(height));
-    group_->setGeometry(units.Rect(7, 7, 150, height - 14));
+    group_->setGeometry(units.Rect(12, 8, 146, height - 16));
     group_->lower();
     PlaceRow(tr("Folder:"), folderEdit_, folderTop, kFolderWidth);
     browse_->setGeometry(units.Rect(kControlLeft + kFolderWidth + 2, folderTop, 14, 12));
