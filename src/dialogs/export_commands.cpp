@@ -124,7 +124,7 @@ void RunExport(const CAlbum& album, QWidget* parent, const ExportEnvironment& en
     const QString folder = QString::fromStdString(report.folder);
     const QString problems = Problems(report);
     if (report.cancelled) {
-        QString text = Tr("The export was stopped after %1 of %2 pages; they are in %3.")
+        QString text = Tr("The export was stopped; %1 of %2 pages were written to %3.")
                            .arg(pagesDone)
                            .arg(album.PageCount())
                            .arg(folder);

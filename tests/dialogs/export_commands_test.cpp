@@ -272,7 +272,7 @@ TEST_F(ExportCommandTest, CancelAfterTheFirstPageLeavesThatPageWholeAndNothingEl
     const ScriptedPrompter::Question& said = prompter_.questions()[0];
     EXPECT_EQ(said.buttons, MessageButtons::Ok);
     EXPECT_EQ(said.text,
-              QString("The export was stopped after 1 of 3 pages; they are in %1.").arg(Out()));
+              QString("The export was stopped; 1 of 3 pages were written to %1.").arg(Out()));
     EXPECT_TRUE(opened_.empty());
     EXPECT_TRUE(window_.findChildren<QProgressDialog*>().isEmpty());
 }
