@@ -373,6 +373,34 @@ async function slideShow(viewer) {
   await viewer.expectTitleStays(viewer.titleOf(1, 100), 'the slide show stopped');
 }
 
+// A double click on the page shows it on the whole screen; Escape, another double click and
+// Close leave it.
+async function fullScreen(viewer) {
+  const expectFullScreen = async (wanted, how) => {
+    let on = null;
+    for (let waited = 0; waited < 5000; waited += 20) {
+      on = await viewer.page.evaluate(() => document.fullscreenElement !== null);
+      if (on === wanted) {
+        return;
+      }
+      await sleep(20);
+    }
+    fail(`${how}: the album is ${on ? '' : 'not '}on the whole screen`);
+  };
+  await viewer.page.dblclick('#view');
+  await expectFullScreen(true, 'a double click');
+  await viewer.press('Escape');
+  await expectFullScreen(false, 'Escape');
+  await viewer.page.dblclick('#view');
+  await expectFullScreen(true, 'a double click');
+  await viewer.page.dblclick('#view');
+  await expectFullScreen(false, 'another double click');
+  await viewer.page.dblclick('#view');
+  await expectFullScreen(true, 'a double click');
+  await viewer.click('close');
+  await expectFullScreen(false, 'Close');
+}
+
 // The page after the one shown is loaded ahead: once it is, it shows even when its file is gone.
 async function nextPageLoadedAhead(browser, folder, url, image) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
@@ -602,6 +630,7 @@ async function main() {
     await zoomThroughTheSteps(viewer);
     await fitAndPan(viewer, image, shots);
     await slideShow(viewer);
+    await fullScreen(viewer);
     if (errors.length > 0) {
       fail(`the page's script failed: ${errors.join('; ')}`);
     }
