@@ -557,6 +557,15 @@ async function onAPhone(browser, folder, url, image, shots) {
       await page.tap('button[data-command="zoom-in"]');
     }
     await viewer.expectTitle(viewer.titleOf(0, 300), '300% on a phone');
+    // With the finger lifted no button shows its pressed picture, 100% included, whose press
+    // disabled it until Zoom In enabled it again.
+    const pressed = await page.evaluate(() =>
+      Array.from(document.querySelectorAll('#row button .hot'))
+        .filter((image) => getComputedStyle(image).display !== 'none')
+        .map((image) => image.parentElement.dataset.command));
+    if (pressed.length > 0) {
+      fail(`with the finger lifted, buttons show their pressed picture: ${pressed}`);
+    }
     await page.screenshot({ path: shots.phone300 });
   } finally {
     await context.close();
