@@ -113,8 +113,10 @@ Command ExportViewerCommand() {
         "ALBUM.abm DIR",
         std::string("      Writes a folder for the viewer: the pages as DIR/image/00000000.jpg,\n"
                     "      00000001.jpg, ..., the viewer program folivo and its language files\n"
-                    "      in DIR/lang. Once every page is written, the page pictures of an\n"
-                    "      earlier, longer export are removed from DIR/image.\n") +
+                    "      in DIR/lang, and DIR/index.html, the same viewer for a web browser\n"
+                    "      (its button pictures in DIR/icons), which lists the pages written.\n"
+                    "      Once every page is written, the page pictures of an earlier, longer\n"
+                    "      export are removed from DIR/image.\n") +
             kFolderRule,
         {},
         2,

@@ -1,10 +1,22 @@
 #include "export/export_viewer.h"
 
+#include "base/safe_file.h"
 #include "export/export_folder.h"
 #include "export/page_pipeline.h"
+#include "lang/lang.h"
 #include "render/page_renderer.h"
+#include "viewer/viewer_model.h"
+
+#include <QByteArray>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -14,9 +26,64 @@
 #include <unistd.h>
 #include <vector>
 
+// The browser viewer's page and button pictures are built into the library, so an export never
+// depends on files beside the program for them.
+static void InitBrowserViewerResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(webviewer);
+        return true;
+    }();
+    (void)registered;
+}
+
 namespace pagemoor {
 
 namespace {
+
+// Where the album's data goes in the browser viewer's page.
+constexpr std::string_view kAlbumMarker = "@ALBUM@";
+
+// The text ids of the button tips, in the order of the buttons from left to right.
+constexpr std::array<std::uint16_t, 12> kButtonTipIds{103, 105, 106, 107, 108, 109,
+                                                      110, 111, 112, 113, 114, 115};
+
+std::string ResourceBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// The tips in the language of a language file, each the English text where the file has no
+// translation for it; English alone for an empty file name.
+QJsonArray ButtonTips(const QString& languageFile) {
+    QJsonArray tips;
+    for (const std::uint16_t id : kButtonTipIds) {
+        const QString english = EnglishText(LangProgram::Viewer, id);
+        tips.append(languageFile.isEmpty() ? english : TranslateText(english, languageFile));
+    }
+    return tips;
+}
+
+// Writes the button pictures into icons/; a failure is reported and the export goes on, since
+// the buttons work without their pictures.
+void WriteBrowserViewerIcons(const std::string& folder, std::vector<ExportFailure>& failures) {
+    const std::string icons = folder + "/" + kBrowserViewerIcons;
+    if (const Status created = CreateSubfolder(icons); !created) {
+        failures.push_back({icons, created.message()});
+        return;
+    }
+    QDirIterator it(QStringLiteral(":/webviewer/icons"), QDir::Files);
+    while (it.hasNext()) {
+        const QString resource = it.next();
+        const std::string path = icons + "/" + QFileInfo(resource).fileName().toStdString();
+        if (const Status written = ReplaceFileContents(path, ResourceBytes(resource)); !written) {
+            failures.push_back({path, written.message()});
+        }
+    }
+}
 
 // The page index of a file the export names itself: eight digits and ".jpg", exactly as
 // ViewerPageName writes them; nothing for every other name.
@@ -79,6 +146,49 @@ std::string CopyDestination(const std::string& targetFolder, std::string_view re
 
 }  // namespace
 
+std::string BrowserViewerPage(const std::vector<std::string>& pageNames,
+                              const std::string& programFolder) {
+    InitBrowserViewerResources();
+    QJsonArray pages;
+    for (const std::string& name : pageNames) {
+        pages.append(QString::fromStdString("image/" + name));
+    }
+    QJsonArray steps;
+    for (const int step : viewer::kZoomSteps) {
+        steps.append(step);
+    }
+    const QString lang = QString::fromStdString(programFolder + "/");
+    QJsonObject tips;
+    tips.insert(QStringLiteral("en"), ButtonTips(QString()));
+    tips.insert(QStringLiteral("sch"), ButtonTips(lang + QString::fromUtf8(kViewerLangSimplified)));
+    tips.insert(QStringLiteral("tch"),
+                ButtonTips(lang + QString::fromUtf8(kViewerLangTraditional)));
+    QJsonObject data;
+    data.insert(QStringLiteral("pages"), pages);
+    data.insert(QStringLiteral("zoomSteps"), steps);
+    data.insert(QStringLiteral("tips"), tips);
+    const QByteArray json = QJsonDocument(data).toJson(QJsonDocument::Compact);
+
+    // The data sits in a script element, which a "</script" inside a text would end: a tip
+    // comes from a language file anyone can edit. Every "<" is written as its JSON escape,
+    // which only strings can hold.
+    std::string escaped;
+    escaped.reserve(static_cast<std::size_t>(json.size()));
+    for (const char c : json) {
+        if (c == '<') {
+            escaped += "\\u003c";
+        } else {
+            escaped += c;
+        }
+    }
+    std::string page = ResourceBytes(QStringLiteral(":/webviewer/index.html"));
+    const std::size_t at = page.find(kAlbumMarker);
+    if (at != std::string::npos) {
+        page.replace(at, kAlbumMarker.size(), escaped);
+    }
+    return page;
+}
+
 std::string ViewerPageName(int index) {
     std::string digits = std::to_string(index);
     if (digits.size() < 8) {
@@ -109,13 +219,24 @@ ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderTex
         }
     }
     const std::size_t failuresBefore = report.failures.size();
-    const bool completed =
-        ExportPages(album, options, report, [&](PageRenderer& renderer, int index) {
+    // The pages written, for the browser viewer's list: a page that could not be written is
+    // not listed, so the browser never shows an earlier export's picture in its place.
+    std::vector<std::string> written;
+    std::size_t failuresSeen = failuresBefore;
+    const bool completed = ExportPages(
+        album, options, report,
+        [&](PageRenderer& renderer, int index) {
             std::vector<EncodedFile> files;
             files.push_back(
                 {images + ViewerPageName(index),
                  renderer.EncodePage(renderer.Album().PageAt(index), ImageFormat::Jpg)});
             return files;
+        },
+        [&](int index) {
+            if (report.failures.size() == failuresSeen) {
+                written.push_back(ViewerPageName(index));
+            }
+            failuresSeen = report.failures.size();
         });
     if (!completed) {
         return report;
@@ -128,9 +249,18 @@ ExportReport ExportViewerAlbum(const CAlbum& album, const std::string& folderTex
         RemoveLaterPages(*folder + "/image", album.PageCount(), report.failures);
     }
 
+    // The browser viewer, once the pages it lists are in place.
+    const std::string programFolder = ProgramFolderOf(options);
+    WriteBrowserViewerIcons(*folder, report.failures);
+    const std::string html = *folder + "/" + kBrowserViewer;
+    if (const Status htmlWritten =
+            ReplaceFileContents(html, BrowserViewerPage(written, programFolder));
+        !htmlWritten) {
+        report.failures.push_back({html, htmlWritten.message()});
+    }
+
     // The viewer and its language files. One that is missing beside this program is left out:
     // the pages are still there to be shown with any copy of the viewer.
-    const std::string programFolder = ProgramFolderOf(options);
     for (const char* name : {kViewerProgram, kViewerLangSimplified, kViewerLangTraditional}) {
         if (const Result<CopyOutcome> copied = CopyToFolder(*folder, name, programFolder);
             !copied) {
