@@ -9,6 +9,7 @@
 #include "render/picture_cache.h"
 #include "uikit/dialog_prompter.h"
 #include "uikit/dialog_units.h"
+#include "uikit/field_ground.h"
 #include "uikit/small_controls.h"
 #include "uikit/tick_box.h"
 
@@ -52,9 +53,7 @@ CImagePropDlg::CImagePropDlg(CImageObject* object, const CPaperInfo& paper, QWid
     setObjectName(QStringLiteral("ImagePropDlg"));
     setWindowTitle(tr("Image"));
     // On the black dialog the edits show by a ground of their own.
-    QPalette fields = palette();
-    fields.setColor(QPalette::Base, QColor(0, 48, 0));
-    setPalette(fields);
+    UseFieldGround(this);
 
     const DialogUnits units(font());
     resize(units.X(kWidth), units.Y(kHeight));

@@ -10,6 +10,7 @@
 #include "render/text_object.h"
 #include "uikit/dialog_prompter.h"
 #include "uikit/dialog_units.h"
+#include "uikit/field_ground.h"
 #include "uikit/small_controls.h"
 
 #include <QSignalBlocker>
@@ -78,9 +79,7 @@ CTextPropDlg::CTextPropDlg(CTextObject* text, const CPaperInfo& paper, QWidget* 
     setObjectName(QStringLiteral("TextPropDlg"));
     setWindowTitle(tr("Text"));
     // On the black dialog the edits and the check boxes show by a ground of their own.
-    QPalette fields = palette();
-    fields.setColor(QPalette::Base, QColor(0, 48, 0));
-    setPalette(fields);
+    UseFieldGround(this);
 
     const DialogUnits units(font());
     resize(units.X(kWidth), units.Y(kHeight));

@@ -1,5 +1,10 @@
 #include "editor/album_editor_dlg.h"
 
+#include "dialogs/album_page_prop_dlg.h"
+#include "dialogs/export_commands.h"
+#include "dialogs/image_prop_dlg.h"
+#include "dialogs/text_prop_dlg.h"
+#include "dialogs/thumb_prop_dlg.h"
 #include "document/album_file.h"
 #include "document/picture_paths.h"
 #include "editor/editor_art.h"
@@ -7,7 +12,6 @@
 #include "editor/new_album_dlg.h"
 #include "editor/page_canvas.h"
 #include "editor/page_list.h"
-#include "dialogs/thumb_prop_dlg.h"
 #include "imaging/file_types.h"
 #include "lang/lang.h"
 #include "platform/prompter.h"
@@ -18,11 +22,13 @@
 #include "uikit/dialog_prompter.h"
 #include "uikit/dialog_units.h"
 #include "uikit/kit_icons.h"
+#include "uikit/report_list.h"
 #include "uikit/round_dialog.h"
 #include "uikit/skin_button.h"
 #include "uikit/wait_cursor.h"
 #include "uikit/window_buttons.h"
 #include "uikit/window_keys.h"
+#include "uikit/work_progress.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,7 +39,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
@@ -54,9 +59,6 @@ QSize UnitSize(int width, int height) {
 
 // How close to an edge a press resizes the window instead of moving it.
 constexpr int kResizeMargin = 6;
-
-// The longest list a message names in full.
-constexpr int kListedAtMost = 10;
 
 FileQuestion AlbumFileQuestion(const std::string& current) {
     FileQuestion question;
@@ -324,7 +326,8 @@ bool CAlbumEditorDlg::OpenAlbumFile(const QString& path) {
     for (const std::string& file : missing) {
         missingLines << QString::fromStdString(file);
     }
-    ReportList(QStringLiteral("These pictures of the album cannot be found; the pages show "
+    ReportList(Ask(),
+               QStringLiteral("These pictures of the album cannot be found; the pages show "
                               "nothing in their places until they are back:"),
                missingLines);
     // What else the first page could not draw (a damaged photo, say), named once as always.
@@ -338,18 +341,6 @@ bool CAlbumEditorDlg::OpenAlbumFile(const QString& path) {
         Ask().Message(lines.join('\n'), MessageCaption(), MessageButtons::Ok, MessageIcon::Warning);
     }
     return true;
-}
-
-void CAlbumEditorDlg::ReportList(const QString& heading, const QStringList& lines) {
-    if (lines.isEmpty()) {
-        return;
-    }
-    QStringList text{heading};
-    text << lines.mid(0, kListedAtMost);
-    if (lines.size() > kListedAtMost) {
-        text << QStringLiteral("and %1 more").arg(lines.size() - kListedAtMost);
-    }
-    Ask().Message(text.join('\n'), MessageCaption(), MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void CAlbumEditorDlg::OpenAlbum() {
@@ -392,29 +383,19 @@ void CAlbumEditorDlg::PageSetup() {
 }
 
 void CAlbumEditorDlg::NewAlbumFromFolder(const NewAlbumChoices& choices) {
-    QProgressDialog progress(QStringLiteral("Reading the photos of the folder..."),
-                             QStringLiteral("Cancel"), 0, 0, this);
-    progress.setWindowTitle(QStringLiteral("New album"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(progressDelay_);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
     FolderBuild build;
     {
+        WorkProgress progress(this, QStringLiteral("New album"), progressDelay_);
         const WaitCursor wait;
         build = session_.NewAlbumFromFolder(
             choices,
             [&progress](int done, int total) {
-                progress.setMaximum(total);
-                progress.setLabelText(
+                return progress.Update(
+                    done, total,
                     QStringLiteral("Read %1 of the folder's %2 pictures.").arg(done).arg(total));
-                // The dialog takes the user's Cancel while it is updated.
-                progress.setValue(done);
-                return !progress.wasCanceled();
             },
             &PictureCache::Shared());
     }
-    progress.close();
     if (build.cancelled) {
         return;
     }
@@ -427,7 +408,8 @@ void CAlbumEditorDlg::NewAlbumFromFolder(const NewAlbumChoices& choices) {
     for (const SkippedPhoto& photo : build.skipped) {
         skipped << QString::fromStdString(photo.reason);
     }
-    ReportList(QStringLiteral("These files of the folder were left out of the album:"), skipped);
+    ReportList(Ask(), QStringLiteral("These files of the folder were left out of the album:"),
+               skipped);
 }
 
 void CAlbumEditorDlg::Print() {
@@ -460,16 +442,71 @@ void CAlbumEditorDlg::AddThumbnail() {
     }
 }
 
-void CAlbumEditorDlg::ThumbnailProperties() {
-    const CPageObject* selected = session_.Selection();
-    if (selected == nullptr || selected->thumbnail() == nullptr) {
-        // The picture and text box dialogs come with the property dialogs.
+void CAlbumEditorDlg::AlbumProperties() {
+    CAlbumPropDlg dialog(session_.Album().bgimg, this);
+    dialog.SetPrompter(prompter_);
+    if (dialog.exec() == QDialog::Accepted) {
+        session_.SetAlbumBackground(dialog.Background());
+    }
+}
+
+void CAlbumEditorDlg::PageProperties() {
+    const CAlbumPage* page = session_.CurrentPageObject();
+    if (page == nullptr) {
         return;
     }
-    CPageObject values = *selected;
-    CThumbPropDlg dialog(values.thumbnail(), session_.Album().PageCount(), this);
+    CPagePropDlg dialog(page->BgImg, this);
+    dialog.SetPrompter(prompter_);
     if (dialog.exec() == QDialog::Accepted) {
+        session_.SetPageBackground(session_.CurrentPage(), dialog.Background());
+    }
+}
+
+void CAlbumEditorDlg::ObjectProperties() {
+    const CPageObject* selected = session_.Selection();
+    if (selected == nullptr) {
+        return;
+    }
+    // The dialogs edit a copy, which the session takes as one change when the dialog confirms.
+    CPageObject values = *selected;
+    const CPaperInfo& paper = session_.Album().paper;
+    int result = QDialog::Rejected;
+    if (CImageObject* picture = values.picture()) {
+        CImagePropDlg dialog(picture, paper, this);
+        dialog.SetAlbumFolder(session_.Album().folder);
+        dialog.SetPrompter(prompter_);
+        if (imageCommands_) {
+            dialog.SetImageCommandRunner(imageCommands_);
+        }
+        result = dialog.exec();
+    } else if (CTextObject* text = values.text()) {
+        CTextPropDlg dialog(text, paper, this);
+        dialog.SetPrompter(prompter_);
+        if (imageCommands_) {
+            dialog.SetImageCommandRunner(imageCommands_);
+        }
+        result = dialog.exec();
+    } else {
+        CThumbPropDlg dialog(values.thumbnail(), session_.Album().PageCount(), this);
+        result = dialog.exec();
+    }
+    if (result == QDialog::Accepted) {
         session_.SetObjectValues(session_.SelectionIndex(), values);
+    }
+}
+
+void CAlbumEditorDlg::Export(int command) {
+    ExportEnvironment environment;
+    environment.prompter = prompter_;
+    environment.openUrl = openUrl_;
+    environment.progressDelay = progressDelay_;
+    environment.cache = &PictureCache::Shared();
+    if (command == kCmdExportPhotos) {
+        ExportPhotosCommand(session_.Album(), this, environment);
+    } else if (command == kCmdExportWeb) {
+        ExportWebCommand(session_.Album(), this, environment);
+    } else {
+        ExportAlbumCommand(session_.Album(), this, environment);
     }
 }
 
@@ -549,8 +586,19 @@ void CAlbumEditorDlg::RunCommand(int command) {
     case kCmdAddThumbnail:
         AddThumbnail();
         break;
+    case kCmdAlbumProperties:
+        AlbumProperties();
+        break;
+    case kCmdPageProperties:
+        PageProperties();
+        break;
     case kCmdObjectProperties:
-        ThumbnailProperties();
+        ObjectProperties();
+        break;
+    case kCmdExportPhotos:
+    case kCmdExportWeb:
+    case kCmdExportAlbum:
+        Export(command);
         break;
     case kCmdSaveAs:
         SaveAlbumAs();

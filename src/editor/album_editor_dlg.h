@@ -67,8 +67,8 @@ public:
     // blank album. True when it was opened.
     bool OpenAtStart(const QString& path);
 
-    // How long building an album from a folder runs before its progress dialog shows, in
-    // milliseconds (tests show it at once).
+    // How long building an album from a folder or an export runs before its progress dialog
+    // shows, in milliseconds (tests show it at once).
     void SetProgressDelay(int milliseconds) { progressDelay_ = milliseconds; }
 
     // Runs a command, as a button, a menu item or a key does.
@@ -150,12 +150,15 @@ private:
     void AddText();
     // Add Page thumbnail: the thumbnail dialog, then a thumbnail of the chosen page.
     void AddThumbnail();
-    // The thumbnail dialog on the selected thumbnail; OK is a change like any other.
-    void ThumbnailProperties();
+    // The background picture of every page, and of the current page.
+    void AlbumProperties();
+    void PageProperties();
+    // The dialog of the selected object's kind; its OK is one change, which Undo takes back.
+    void ObjectProperties();
+    // An export command: its dialog, then the export with its progress.
+    void Export(int command);
     // Tools > Image Editor: the image editor with no picture, until it closes.
     void ImageEditor();
-    // One message naming what could not be used: at most ten lines, then how many more.
-    void ReportList(const QString& heading, const QStringList& lines);
     // A double-click on the canvas or the window below the band: the properties of the selected
     // object, or of the page.
     void OpenProperties();

@@ -2,6 +2,8 @@
 
 #include "editor/editor_art.h"
 #include "uikit/dialog_units.h"
+#include "uikit/field_ground.h"
+#include "uikit/tick_box.h"
 
 #include <QImage>
 
@@ -11,19 +13,6 @@
 
 namespace pagemoor::editor {
 namespace {
-
-// A box that stays pressed while it is ticked, in a face of its own then, so that the choice
-// shows on the black dialog.
-CSkinButton* TickBox(const QString& text, QWidget* parent) {
-    auto* box = new CSkinButton(parent);
-    box->setText(text);
-    box->MakeCheckButton();
-    box->UseFlatStyle(false);
-    box->SetStateColor(CSkinButton::BackActive, QColor(0, 110, 0));
-    box->SetStateColor(CSkinButton::ForeActive, Qt::white);
-    box->setAutoDefault(false);
-    return box;
-}
 
 // The rectangle grown about its centre to at least the size, so that a picture is never cut
 // under a small font.
@@ -41,12 +30,12 @@ CNewAlbumDlg::CNewAlbumDlg(Prompter& prompter, QWidget* parent, PageSetupAsker a
     , prompter_(prompter)
     , askPageSetup_(std::move(askPageSetup))
     , group_(new QGroupBox(tr("Create a new album"), this))
-    , fromFolder_(TickBox(tr("From a folder"), this))
-    , blankBox_(TickBox(tr("Blank album"), this))
+    , fromFolder_(MakeTickBox(tr("From a folder"), this))
+    , blankBox_(MakeTickBox(tr("Blank album"), this))
     , folderEdit_(new QLineEdit(this))
     , browse_(new CBrowseButton(this))
-    , captionBox_(TickBox(tr("Add caption(default: file name)"), this))
-    , stretchBox_(TickBox(tr("Stretch small photo"), this))
+    , captionBox_(MakeTickBox(tr("Add caption(default: file name)"), this))
+    , stretchBox_(MakeTickBox(tr("Stretch small photo"), this))
     , paper_(new CSkinButton(this)) {
     setWindowTitle(tr("Create a new album"));
     browse_->setText(QStringLiteral("..."));
@@ -58,9 +47,7 @@ CNewAlbumDlg::CNewAlbumDlg(Prompter& prompter, QWidget* parent, PageSetupAsker a
         button->setAutoDefault(false);
     }
     // On the black dialog the field shows by a ground of its own.
-    QPalette field = folderEdit_->palette();
-    field.setColor(QPalette::Base, QColor(0, 48, 0));
-    folderEdit_->setPalette(field);
+    UseFieldGround(folderEdit_);
     for (int layout = 0; layout < 4; ++layout) {
         auto* button = new CSkinButton(this);
         button->setAutoDefault(false);

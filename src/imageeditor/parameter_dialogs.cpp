@@ -1,6 +1,7 @@
 #include "imageeditor/parameter_dialogs.h"
 
 #include "uikit/dialog_units.h"
+#include "uikit/field_ground.h"
 #include "uikit/small_controls.h"
 
 #include <QHBoxLayout>
@@ -62,9 +63,7 @@ CParameterDlg::CParameterDlg(const QString& title, Prompter& prompter, QWidget* 
     frame->addLayout(buttons);
     // On the black dialog the edits, and the boxes of the option buttons and check boxes,
     // show by a ground of their own.
-    QPalette fields = group_->palette();
-    fields.setColor(QPalette::Base, QColor(0, 48, 0));
-    group_->setPalette(fields);
+    UseFieldGround(group_);
     lines_->setHorizontalSpacing(units.X(4));
     lines_->setVerticalSpacing(units.Y(4));
 }

@@ -45,7 +45,8 @@ const CommandCase kCommands[] = {
      "index.htm"},
     {"viewer",
      &ExportAlbumCommand,
-     {"folivo", "image/00000000.jpg", "image/00000001.jpg", "lang/folivo.sch", "lang/folivo.tch"},
+     {"folivo", "image/00000000.jpg", "image/00000001.jpg", "index.html", "lang/folivo.sch",
+      "lang/folivo.tch"},
      ""},
 };
 
@@ -145,6 +146,9 @@ TEST_F(ExportCommandTest, WritesTheAlbumAndOpensWhatItWroteWhenAsked) {
             command.run(album, &window_, env_);
 
             std::vector<std::string> written = FilesUnder(folder_ / "out");
+            // The browser viewer's button pictures, which the viewer export's own tests check.
+            std::erase_if(written,
+                          [](const std::string& name) { return name.starts_with("icons/"); });
             // The web export's navigation pictures come from beside the program, which has none.
             EXPECT_EQ(written, command.files) << command.name;
             ASSERT_EQ(prompter.questions().size(), 1u) << command.name;

@@ -1,3 +1,5 @@
+#include "dialogs/album_page_prop_dlg.h"
+#include "dialogs/export_dlgs.h"
 #include "editor/album_editor_dlg.h"
 #include "editor/editor_art.h"
 #include "editor/editor_commands.h"
@@ -238,8 +240,14 @@ TEST_F(AlbumEditorTest, MaximizeButtonToggles) {
 TEST_F(AlbumEditorTest, DoubleClickOnTheBandTogglesMaximize) {
     QTest::mouseDClick(&Window(), Qt::LeftButton, {}, QPoint(500, 30));
     EXPECT_FALSE(Window().IsRestored());
-    // Elsewhere a double-click is not the band's.
+    // Elsewhere a double-click is not the band's: there it opens the page's properties.
+    bool pageProperties = false;
+    pagemoor::test::WhenShown<CPagePropDlg>([&](CPagePropDlg* dialog) {
+        pageProperties = true;
+        dialog->reject();
+    });
     QTest::mouseDClick(&Window(), Qt::LeftButton, {}, QPoint(5, 300));
+    EXPECT_TRUE(pageProperties);
     EXPECT_FALSE(Window().IsRestored());
     QTest::mouseDClick(&Window(), Qt::LeftButton, {}, QPoint(500, 30));
     EXPECT_TRUE(Window().IsRestored());
@@ -317,7 +325,8 @@ TEST_F(AlbumEditorTest, ToolButtonsCarryTheirTipsAndCommands) {
         // The buttons that open a dialog are clicked in tests of their own.
         if (toolButton.command == kCmdNew || toolButton.command == kCmdOpen ||
             toolButton.command == kCmdSave || toolButton.command == kCmdPrint ||
-            toolButton.command == kCmdAddImage) {
+            toolButton.command == kCmdAddImage || toolButton.command == kCmdExportPhotos ||
+            toolButton.command == kCmdExportWeb || toolButton.command == kCmdExportAlbum) {
             continue;
         }
         commands.clear();
@@ -344,6 +353,8 @@ TEST_F(AlbumEditorTest, MenusHoldTheirItems) {
     QSignalSpy commands(&Window(), &CAlbumEditorDlg::CommandRun);
     ChooseFromMenu(137, kCmdFitWindow);
     ChooseFromMenu(134, kCmdPaste);
+    // The export's dialog opens; cancelled, it exports nothing.
+    pagemoor::test::WhenShown<CExportWebDlg>([](CExportWebDlg* dialog) { dialog->reject(); });
     ChooseFromMenu(139, kCmdExportWeb);
     ASSERT_EQ(commands.count(), 3);
     EXPECT_EQ(commands[0][0].toInt(), kCmdFitWindow);

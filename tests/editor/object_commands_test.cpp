@@ -1,9 +1,9 @@
 // The commands that add, cut, copy, paste and delete objects, and Undo and Redo, driven through
 // the window's keys, menus and tool buttons.
 
+#include "dialogs/thumb_prop_dlg.h"
 #include "document/album_file.h"
 #include "editor/editor_commands.h"
-#include "dialogs/thumb_prop_dlg.h"
 #include "editor_window.h"
 #include "render/text_object.h"
 #include "support/files.h"

@@ -1,7 +1,10 @@
+#include "dialogs/album_page_prop_dlg.h"
+#include "dialogs/text_prop_dlg.h"
 #include "editor/canvas_zoom.h"
 #include "editor/editor_commands.h"
 #include "editor_window.h"
 #include "render/page_renderer.h"
+#include "support/modal.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -308,20 +311,33 @@ TEST_F(PageCanvasTest, EscapeAndTheRightButtonGiveTheFrameBack) {
 TEST_F(PageCanvasTest, APressOnEmptyPaperDeselectsAndADoubleClickOpensTheRightProperties) {
     ASSERT_TRUE(Session().AddText(Text({50, 40}, {200, 50})));
     QSignalSpy commands(&Window(), &CAlbumEditorDlg::CommandRun);
-    // A double-click's first click selects; the second opens the object's properties.
+    // A double-click's first click selects; the second opens the object's properties, here
+    // those of a text box.
+    bool textProperties = false;
+    pagemoor::test::WhenShown<CTextPropDlg>([&](CTextPropDlg* dialog) {
+        textProperties = true;
+        dialog->reject();
+    });
     QTest::mouseClick(&Canvas(), Qt::LeftButton, {}, {100, 60});
     QTest::mouseDClick(&Canvas(), Qt::LeftButton, {}, {100, 60});
     ASSERT_FALSE(commands.isEmpty());
     EXPECT_EQ(commands.takeLast().at(0).toInt(), kCmdObjectProperties);
+    EXPECT_TRUE(textProperties);
     EXPECT_EQ(Object(0).text()->Origin, (CPoint{50, 40}));
 
     Press({400, 400});
     EXPECT_EQ(Session().Selection(), nullptr);
     EXPECT_TRUE(Canvas().Tracker().IsEmpty());
     EXPECT_NE(QColor(Shot().pixel(49, 60)), QColor(Qt::black));  // no frame line
+    bool pageProperties = false;
+    pagemoor::test::WhenShown<CPagePropDlg>([&](CPagePropDlg* dialog) {
+        pageProperties = true;
+        dialog->reject();
+    });
     QTest::mouseDClick(&Canvas(), Qt::LeftButton, {}, {400, 400});
     EXPECT_EQ(Session().Selection(), nullptr);
     EXPECT_EQ(commands.takeLast().at(0).toInt(), kCmdPageProperties);
+    EXPECT_TRUE(pageProperties);
 }
 
 TEST_F(PageCanvasTest, APageTooLargeForMemoryAtItsZoomIsNamedAndTheCanvasStaysUsable) {
