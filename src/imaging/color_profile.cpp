@@ -428,7 +428,10 @@ Result<SrgbRows> SrgbRows::Create(Input input, std::span<const std::uint8_t> pro
     if (input == Input::Lab) {
         const ProfileHandle lab(cmsCreateLab4Profile(nullptr));
         if (lab) {
-            rows.transform_ = MakeTransform(lab.get(), TYPE_Lab_8, srgb.profile.get(), TYPE_BGR_8);
+            // Through 16 bits: littleCMS's 8-bit Lab path lands D50 white a level short of
+            // sRGB's white.
+            rows.transform_ = MakeTransform(lab.get(), TYPE_Lab_16, srgb.profile.get(), TYPE_BGR_8);
+            rows.wideLab_ = true;
         }
     } else {
         const ProfileHandle cmyk = OpenProfile(profile);
@@ -449,8 +452,23 @@ Result<SrgbRows> SrgbRows::Create(Input input, std::span<const std::uint8_t> pro
 }
 
 void SrgbRows::Convert(const std::uint8_t* in, std::uint8_t* bgr, int width) const {
-    if (width > 0) {
-        cmsDoTransform(transform_.get(), in, bgr, static_cast<cmsUInt32Number>(width));
+    if (!wideLab_) {
+        if (width > 0) {
+            cmsDoTransform(transform_.get(), in, bgr, static_cast<cmsUInt32Number>(width));
+        }
+        return;
+    }
+    // 8-bit Lab in 16-bit encoding: v x 257 keeps L* 255 at 100 and a*, b* 128 at 0.
+    constexpr int kChunk = 256;
+    std::array<cmsUInt16Number, kChunk * 3> wide{};
+    for (int done = 0; done < width; done += kChunk) {
+        const int n = std::min(kChunk, width - done);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n) * 3; ++i) {
+            wide[i] =
+                static_cast<cmsUInt16Number>(in[static_cast<std::size_t>(done) * 3 + i] * 257);
+        }
+        cmsDoTransform(transform_.get(), wide.data(), bgr + static_cast<std::ptrdiff_t>(done) * 3,
+                       static_cast<cmsUInt32Number>(n));
     }
 }
 

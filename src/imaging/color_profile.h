@@ -51,6 +51,7 @@ public:
 
 private:
     std::shared_ptr<void> transform_;
+    bool wideLab_ = false;
 };
 
 }  // namespace pagemoor
