@@ -57,29 +57,43 @@ constexpr std::int32_t kOne = 1 << kFractionBits;
 
 // An RGB profile of three curves and a matrix (Display P3, Adobe RGB and most camera and
 // screen profiles) to sRGB, which is a matrix and curves too: each input level to linear light,
-// one 3 x 3 matrix for both profiles, and linear light back to sRGB levels. Three table reads,
-// nine products and three more reads a pixel, several times faster than a general transform.
+// one 3 x 3 matrix for both profiles, and linear light back to sRGB levels. The matrix is folded
+// into the input tables: each level of each channel gives its share of all three outputs at
+// once, so a pixel costs three table reads, three four-lane sums and three more reads, several
+// times less than a general transform.
 struct MatrixShaper {
-    std::array<std::array<std::int32_t, 256>, 3> linear{};  // red, green, blue level -> linear
+    struct alignas(16) Share {
+        std::array<std::int32_t, 4> v;  // red, green, blue output, unused
+    };
+    std::array<std::array<Share, 256>, 3> shares{};         // input red, green, blue level
+    std::array<std::array<std::int32_t, 256>, 3> linear{};  // input level -> linear
     std::array<std::array<std::int32_t, 3>, 3> matrix{};    // output row, input column
     std::array<std::uint8_t, kOne + 1> encode{};            // linear -> sRGB level
 
-    std::uint8_t Channel(int row, std::int32_t r, std::int32_t g, std::int32_t b) const {
-        const std::array<std::int32_t, 3>& m = matrix[static_cast<std::size_t>(row)];
-        const std::int32_t v = (m[0] * r + m[1] * g + m[2] * b + (kOne >> 1)) >> kFractionBits;
-        return encode[static_cast<std::size_t>(std::clamp(v, 0, kOne))];
+    void FoldMatrix() {
+        for (std::size_t c = 0; c < 3; ++c) {
+            for (std::size_t v = 0; v < 256; ++v) {
+                for (std::size_t row = 0; row < 3; ++row) {
+                    shares[c][v].v[row] = matrix[row][c] * linear[c][v];
+                }
+                shares[c][v].v[3] = 0;
+            }
+        }
     }
     // Blue-green-red in, blue-green-red out; `in` and `out` may be the same.
     void Convert(const std::uint8_t* in, std::uint8_t* out, int width) const {
         for (int x = 0; x < width; ++x, in += 3, out += 3) {
-            const std::int32_t r = linear[0][in[2]];
-            const std::int32_t g = linear[1][in[1]];
-            const std::int32_t b = linear[2][in[0]];
-            const std::uint8_t red = Channel(0, r, g, b);
-            const std::uint8_t green = Channel(1, r, g, b);
-            out[0] = Channel(2, r, g, b);
-            out[1] = green;
-            out[2] = red;
+            const Share& r = shares[0][in[2]];
+            const Share& g = shares[1][in[1]];
+            const Share& b = shares[2][in[0]];
+            std::array<std::int32_t, 4> sum;
+            for (std::size_t i = 0; i < 4; ++i) {
+                sum[i] =
+                    std::clamp((r.v[i] + g.v[i] + b.v[i] + (kOne >> 1)) >> kFractionBits, 0, kOne);
+            }
+            out[0] = encode[static_cast<std::size_t>(sum[2])];
+            out[1] = encode[static_cast<std::size_t>(sum[1])];
+            out[2] = encode[static_cast<std::size_t>(sum[0])];
         }
     }
 };
@@ -204,6 +218,7 @@ bool PrepareMatrixShaper(cmsHPROFILE profile, MatrixShaper& shaper) {
         }
     }
     shaper.encode = srgb.encode;
+    shaper.FoldMatrix();
     return true;
 }
 
