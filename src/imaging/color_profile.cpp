@@ -62,19 +62,45 @@ constexpr std::int32_t kOne = 1 << kFractionBits;
 // once, so a pixel costs three table reads, three four-lane sums and three more reads, several
 // times less than a general transform.
 struct MatrixShaper {
+    // Shares wrap modulo 2^32: only their sum, never negative, is read.
     struct alignas(16) Share {
-        std::array<std::int32_t, 4> v;  // red, green, blue output, unused
+        std::array<std::uint32_t, 4> v;  // red, green, blue output, unused
     };
     std::array<std::array<Share, 256>, 3> shares{};         // input red, green, blue level
     std::array<std::array<std::int32_t, 256>, 3> linear{};  // input level -> linear
     std::array<std::array<std::int32_t, 3>, 3> matrix{};    // output row, input column
-    std::array<std::uint8_t, kOne + 1> encode{};            // linear -> sRGB level
+    std::array<std::uint8_t, kOne + 1> encode{};            // linear 0..1 -> sRGB level
+    // The encoding over every sum the matrix can reach, clamped: entry i is linear
+    // i - lowest, so the pixel loop needs no clamping of its own.
+    std::vector<std::uint8_t> encodeAll;
+    std::int32_t lowest = 0;
 
     void FoldMatrix() {
+        std::int32_t low = 0;
+        std::int32_t high = kOne;
+        for (std::size_t row = 0; row < 3; ++row) {
+            std::int32_t rowLow = 0;
+            std::int32_t rowHigh = 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                (matrix[row][c] < 0 ? rowLow : rowHigh) += matrix[row][c];
+            }
+            low = std::min(low, rowLow);
+            high = std::max(high, rowHigh);
+        }
+        lowest = low - 1;
+        encodeAll.resize(static_cast<std::size_t>(high - lowest + 2));
+        for (std::size_t i = 0; i < encodeAll.size(); ++i) {
+            const std::int32_t linearLevel = static_cast<std::int32_t>(i) + lowest;
+            encodeAll[i] = encode[static_cast<std::size_t>(std::clamp(linearLevel, 0, kOne))];
+        }
         for (std::size_t c = 0; c < 3; ++c) {
             for (std::size_t v = 0; v < 256; ++v) {
                 for (std::size_t row = 0; row < 3; ++row) {
-                    shares[c][v].v[row] = matrix[row][c] * linear[c][v];
+                    // The red share also carries the rounding and the table's offset.
+                    const std::int64_t extra =
+                        c == 0 ? (kOne >> 1) - std::int64_t{lowest} * kOne : 0;
+                    shares[c][v].v[row] = static_cast<std::uint32_t>(
+                        std::int64_t{matrix[row][c]} * linear[c][v] + extra);
                 }
                 shares[c][v].v[3] = 0;
             }
@@ -82,18 +108,18 @@ struct MatrixShaper {
     }
     // Blue-green-red in, blue-green-red out; `in` and `out` may be the same.
     void Convert(const std::uint8_t* in, std::uint8_t* out, int width) const {
+        const std::uint8_t* table = encodeAll.data();
         for (int x = 0; x < width; ++x, in += 3, out += 3) {
             const Share& r = shares[0][in[2]];
             const Share& g = shares[1][in[1]];
             const Share& b = shares[2][in[0]];
-            std::array<std::int32_t, 4> sum;
+            std::array<std::uint32_t, 4> sum;
             for (std::size_t i = 0; i < 4; ++i) {
-                sum[i] =
-                    std::clamp((r.v[i] + g.v[i] + b.v[i] + (kOne >> 1)) >> kFractionBits, 0, kOne);
+                sum[i] = (r.v[i] + g.v[i] + b.v[i]) >> kFractionBits;
             }
-            out[0] = encode[static_cast<std::size_t>(sum[2])];
-            out[1] = encode[static_cast<std::size_t>(sum[1])];
-            out[2] = encode[static_cast<std::size_t>(sum[0])];
+            out[0] = table[sum[2]];
+            out[1] = table[sum[1]];
+            out[2] = table[sum[0]];
         }
     }
 };
@@ -206,7 +232,8 @@ bool PrepareMatrixShaper(cmsHPROFILE profile, MatrixShaper& shaper) {
             for (std::size_t k = 0; k < 3; ++k) {
                 sum += srgb.fromXyz[r][k] * toXyz[k][c];
             }
-            // Three products of at most 4 x 2^14 by 2^14 stay within 32 bits.
+            // With at most 4 in all on a row, every sum and the encoding table's offset stay
+            // within 32 unsigned bits and the table within 2^17 entries.
             if (!std::isfinite(sum)) {
                 return false;
             }

@@ -696,9 +696,9 @@ Status DecodeTiff(Bytes bytes, const DecodeOptions& options, CxImage& image) {
                    : status;
     }
     image.SetExifOrientation(h.orientation);
-    // CMYK inks met their profile already; any other profile is left for the conversion that
-    // follows every decoding.
-    if (!(h.samplesKind == TiffHeader::Samples::Cmyk && h.toColors)) {
+    // CMYK inks met their profile already (or it could not be used on them); any other
+    // profile is left for the conversion that follows every decoding.
+    if (h.samplesKind != TiffHeader::Samples::Cmyk) {
         image.SetIccProfile(std::move(h.profile));
     }
     return Status();
