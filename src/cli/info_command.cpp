@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "imaging/color_profile.h"
 #include "imaging/file_types.h"
 #include "imaging/ximage.h"
 
@@ -17,6 +18,12 @@ int RunInfo(const Arguments& args, Context& context) {
     }
     context.out() << info->width << ' ' << info->height << ' ' << info->bpp << ' '
                   << FormatName(info->format) << '\n';
+    // Only a file that embeds a profile gets the second line, so that the first stays the whole
+    // answer for the many files without one (taken as sRGB).
+    if (!info->iccProfile.empty()) {
+        const Result<std::string> description = DescribeIccProfile(info->iccProfile);
+        context.out() << "profile: " << (description ? *description : "damaged, ignored") << '\n';
+    }
     return kSuccess;
 }
 
@@ -27,7 +34,10 @@ Command InfoCommand() {
             "IMAGE",
             "      Prints WIDTH HEIGHT BPP FORMAT of a picture, upright as the editor shows it,\n"
             "      from the file's header: the pixels are not decoded, so damage past the\n"
-            "      header goes unseen (convert reads them all).\n",
+            "      header goes unseen (convert reads them all). A picture that embeds a colour\n"
+            "      profile gets a second line, 'profile: ' and the profile's description\n"
+            "      ('damaged, ignored' for one that cannot be read); its colours are shown\n"
+            "      converted to sRGB.\n",
             {},
             1,
             1,

@@ -58,6 +58,8 @@ struct PictureInfo {
     ImageFormat format = ImageFormat::Unknown;
     // The EXIF orientation (1..8) the file declares; 1 without one.
     int exifOrientation = 1;
+    // The colour profile (ICC bytes) the file embeds; empty without one.
+    std::vector<std::uint8_t> iccProfile;
 };
 
 // Tells what Load(path, format, options) would report of a picture - size, depth and format,
@@ -111,7 +113,8 @@ public:
     // The EXIF orientation (1..8) the file declared, before it was applied; 1 without one.
     int GetExifOrientation() const { return exifOrientation_; }
     // The colour profile (ICC bytes) the file embedded, as its decoder found it; empty when the
-    // file declared none.
+    // file declared none. Load and Decode convert the colours to sRGB through it and then drop
+    // it, so a loaded picture holds none and nothing saves a profile its pixels no longer have.
     const std::vector<std::uint8_t>& GetIccProfile() const { return iccProfile_; }
 
     // Queries.

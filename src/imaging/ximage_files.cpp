@@ -4,6 +4,7 @@
 #include "base/regular_file.h"
 #include "base/safe_file.h"
 #include "imaging/codecs/codecs.h"
+#include "imaging/color_profile.h"
 #include "imaging/ximage.h"
 
 #include <utility>
@@ -180,6 +181,8 @@ Status CxImage::Decode(std::span<const std::uint8_t> bytes, ImageFormat format,
             return Status::Failure("");
         }
         decoded.SetType(codec.format);
+        // Every decoder's colours leave here as sRGB, whatever profile its file embedded.
+        ConvertToSrgb(decoded);
         if (options.applyOrientation) {
             ApplyOrientation(decoded);
         }

@@ -121,17 +121,44 @@ TEST_F(GifFiles, OnlyLocalPaletteIsEnough) {
     ASSERT_OK(image.Decode(MakeGif(f), ImageFormat::Gif));
 }
 
-// giflib will not write such a file: the global palette is cut out of one afterwards.
-TEST_F(GifFiles, FrameWithoutAnyPaletteIsRefused) {
+// giflib will not write such a file: the global palette is cut out of one afterwards. The
+// format leaves the colours to the reader: a grey ramp from black to white over the indexes the
+// LZW code size allows (2 bits here, so index 1 is a third of the way).
+TEST_F(GifFiles, FrameWithoutAnyPaletteReadsAsAGreyRamp) {
     std::vector<std::uint8_t> bytes = MakeGif(Frame{});
     ASSERT_EQ(bytes[10] & 0x80, 0x80);
     const std::size_t tableBytes = 3u << ((bytes[10] & 7) + 1);
     bytes[10] = static_cast<std::uint8_t>(bytes[10] & 0x78);
     bytes.erase(bytes.begin() + 13, bytes.begin() + 13 + static_cast<std::ptrdiff_t>(tableBytes));
+    CxImage withPalette;
+    ASSERT_OK(withPalette.Decode(MakeGif(Frame{}), ImageFormat::Gif));
+    CxImage image;
+    ASSERT_OK(image.Decode(bytes, ImageFormat::Gif));
+    ASSERT_EQ(image.GetWidth(), withPalette.GetWidth());
+    ASSERT_EQ(image.GetHeight(), withPalette.GetHeight());
+    const std::uint8_t ramp[4] = {0, 85, 170, 255};
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int index = withPalette.GetPixelIndex(x, y);
+            ASSERT_EQ(image.GetPixelIndex(x, y), index);
+            EXPECT_EQ(image.GetPixelColor(x, y), test::Grey(ramp[index]));
+        }
+    }
+}
+
+// giflib refuses a code size above 8 bits with nothing but a failed read; the reason names it.
+TEST_F(GifFiles, CodeSizeBeyondEightBitsIsNamed) {
+    std::vector<std::uint8_t> bytes = MakeGif(Frame{});
+    const std::size_t tableBytes = 3u << ((bytes[10] & 7) + 1);
+    const std::size_t descriptor = 13 + tableBytes;
+    ASSERT_EQ(bytes[descriptor], 0x2C);
+    ASSERT_EQ(bytes[descriptor + 9] & 0x80, 0);  // no local palette
+    bytes[descriptor + 10] = 11;
     CxImage image;
     const Status decoded = image.Decode(bytes, ImageFormat::Gif);
     EXPECT_FALSE(decoded.ok());
-    EXPECT_NE(decoded.message().find("palette"), std::string::npos) << decoded.message();
+    EXPECT_NE(decoded.message().find("LZW code size is 11 bits"), std::string::npos)
+        << decoded.message();
 }
 
 // A first frame smaller than the screen is placed on it; the rest is the transparent index, or

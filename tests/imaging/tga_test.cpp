@@ -128,6 +128,43 @@ TEST(TgaLayout, ThirtyTwoBitsWithoutAttributeBitsOrAlphaAreOpaque) {
     EXPECT_EQ(b.AlphaGet(1, 0), 0x80);
 }
 
+// Grey with alpha, 16 bits a pixel (grey, then alpha), raw and run-length coded, from either
+// origin: an 8-bit grey picture and its alpha plane. Seen from the top: grey 10, 20 and 30 at
+// alpha 255, 128 and 0 above three opaque 40s.
+TEST(TgaLayout, GreyWithAlphaIsAGreyPictureWithItsAlphaPlane) {
+    const struct {
+        const char* name;
+        unsigned type;
+        unsigned descriptor;
+        std::initializer_list<unsigned> pixels;
+    } cases[] = {
+        {"raw from the bottom", 3, 8, {40, 255, 40, 255, 40, 255, 10, 255, 20, 128, 30, 0}},
+        {"raw from the top", 3, 0x28, {10, 255, 20, 128, 30, 0, 40, 255, 40, 255, 40, 255}},
+        {"run-length from the bottom", 11, 8, {0x82, 40, 255, 0x02, 10, 255, 20, 128, 30, 0}},
+        {"run-length from the top", 11, 0x28, {0x02, 10, 255, 20, 128, 30, 0, 0x82, 40, 255}},
+    };
+    for (const auto& c : cases) {
+        TgaHeader h;
+        h.type = c.type;
+        h.width = 3;
+        h.height = 2;
+        h.depth = 16;
+        h.descriptor = c.descriptor;
+        const CxImage image = DecodeBytes(MakeTga(h, {}, c.pixels), ImageFormat::Tga);
+        ASSERT_TRUE(image.IsValid()) << c.name;
+        EXPECT_EQ(image.GetBpp(), 8) << c.name;
+        EXPECT_TRUE(image.IsGrayScale()) << c.name;
+        EXPECT_EQ(ColourRows(image),
+                  (std::vector<std::string>{"0a0a0a 141414 1e1e1e", "282828 282828 282828"}))
+            << c.name;
+        ASSERT_TRUE(image.AlphaIsValid()) << c.name;
+        EXPECT_EQ((std::vector<int>{image.AlphaGet(0, 1), image.AlphaGet(1, 1),
+                                    image.AlphaGet(2, 1), image.AlphaGet(0, 0)}),
+                  (std::vector<int>{255, 128, 0, 255}))
+            << c.name;
+    }
+}
+
 struct Refusal {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -168,7 +205,7 @@ const Refusal kRefusals[] = {
     {"MapBeyondFile", MakeTga(Mapped(200, 24), {1, 2, 3}, {}), "colour map runs past"},
     {"OddMapEntries", MakeTga(Mapped(1, 12), {1, 2}, {0}), "12-bit entries"},
     {"OddDepth", MakeTga(Header(2, 1, 1, 20), {}, {1, 2, 3}), "20 bits per pixel"},
-    {"GreyOf16Bits", MakeTga(Header(3, 1, 1, 16), {}, {1, 2}), "grey TGA pictures of 16"},
+    {"GreyOf24Bits", MakeTga(Header(3, 1, 1, 24), {}, {1, 2, 3}), "grey TGA pictures of 24"},
     {"ZeroWidth", MakeTga(Header(2, 0, 5, 24), {}, {}), "no pixels"},
     {"PixelsTruncated", MakeTga(Header(2, 4, 4, 24), {}, {1, 2, 3}), "pixel data is truncated"},
     {"RleTruncated", MakeTga(Header(10, 4, 4, 24), {}, {0x83, 1, 2, 3}), "pixel data is truncated"},

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <gif_lib.h>
+#include <string>
 #include <unordered_map>
 
 namespace pagemoor::codecs {
@@ -70,6 +71,8 @@ struct GifHeader {
     int left = 0;
     int top = 0;
     int bpp = 0;
+    // The LZW minimum code size: the bits of the widest index the frame can hold.
+    int codeSize = 8;
 
     explicit GifHeader(Bytes bytes)
         : reader{bytes.data(), bytes.size(), 0} {}
@@ -116,16 +119,29 @@ Status FindFirstFrame(Bytes bytes, GifHeader& header) {
         if (record != IMAGE_DESC_RECORD_TYPE) {
             continue;
         }
-        const std::size_t before = header.reader.position;
+        // The LZW minimum code size follows the descriptor's 9 bytes and any local colour
+        // table. The format allows at most 8 bits per pixel, and giflib refuses more with no
+        // more than a failed read, so it is looked at first and named.
+        const std::size_t descriptor = header.reader.position;
+        if (descriptor + 9 < bytes.size()) {
+            const unsigned flags = bytes[descriptor + 8];
+            const std::size_t table = (flags & 0x80u) != 0 ? 3u << ((flags & 7u) + 1) : 0;
+            const std::size_t at = descriptor + 9 + table;
+            if (at < bytes.size() && (bytes[at] < 1 || bytes[at] > 8)) {
+                return Status::Failure("the GIF picture's LZW code size is " +
+                                       std::to_string(bytes[at]) +
+                                       " bits; the format allows 1 to 8");
+            }
+        }
         if (DGifGetImageDesc(gif) == GIF_ERROR) {
             return Status::Failure(GifReason(gif->Error));
         }
-        // The byte just read is the LZW minimum code size; the format allows at most 8 bits
-        // per pixel, and the decoder's tables are sized for codes of at most 12 bits.
+        // The byte just read is the LZW minimum code size.
         const std::size_t after = header.reader.position;
-        if (after <= before || bytes[after - 1] < 1 || bytes[after - 1] > 8) {
+        if (after <= descriptor || bytes[after - 1] < 1 || bytes[after - 1] > 8) {
             return Status::Failure("the GIF file has an invalid LZW code size");
         }
+        header.codeSize = bytes[after - 1];
         return Status();
     }
 }
@@ -138,7 +154,7 @@ Status StartGif(Bytes bytes, const DecodeOptions& options, GifHeader& header) {
     const GifFileType* gif = header.file.gif;
     const GifImageDesc& frame = gif->Image;
     header.map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-    if (header.map == nullptr || header.map->ColorCount <= 0 || header.map->Colors == nullptr) {
+    if (header.map != nullptr && (header.map->ColorCount <= 0 || header.map->Colors == nullptr)) {
         return Status::Failure("the GIF picture has no palette");
     }
     if (Status status = CheckImageSize(frame.Width, frame.Height, 8, false, options.limits);
@@ -157,7 +173,8 @@ Status StartGif(Bytes bytes, const DecodeOptions& options, GifHeader& header) {
         header.left = frame.Left;
         header.top = frame.Top;
     }
-    header.bpp = DepthForColors(std::min(header.map->ColorCount, 256));
+    header.bpp = DepthForColors(header.map != nullptr ? std::min(header.map->ColorCount, 256)
+                                                      : 1 << header.codeSize);
     return Status();
 }
 
@@ -171,11 +188,22 @@ Status ReadGifRows(GifHeader& header, const DecodeOptions& options, CxImage& ima
     if (Status created = image.Create(width, height, bpp, options.limits); !created) {
         return created;
     }
-    const int colors = std::min(header.map->ColorCount, 256);
     std::vector<RgbQuad> palette(static_cast<std::size_t>(1) << bpp);
-    for (int i = 0; i < colors; ++i) {
-        const GifColorType& c = header.map->Colors[i];
-        palette[static_cast<std::size_t>(i)] = RgbQuad{c.Blue, c.Green, c.Red, 0};
+    if (header.map != nullptr) {
+        const int colors = std::min(header.map->ColorCount, 256);
+        for (int i = 0; i < colors; ++i) {
+            const GifColorType& c = header.map->Colors[i];
+            palette[static_cast<std::size_t>(i)] = RgbQuad{c.Blue, c.Green, c.Red, 0};
+        }
+    } else {
+        // Without any colour table the format leaves the colours to the reader; a grey ramp
+        // from black to white over the indexes the code size allows shows index 0 black and
+        // the last white, as other readers do.
+        const int colors = 1 << header.codeSize;
+        for (int i = 0; i < colors; ++i) {
+            const auto level = static_cast<std::uint8_t>(i * 255 / (colors - 1));
+            palette[static_cast<std::size_t>(i)] = RgbQuad{level, level, level, 0};
+        }
     }
     image.SetPalette(palette);
     const int limit = 1 << bpp;

@@ -5,6 +5,7 @@
 // into the picture's bottom-up rows, many rows per call, which keeps it as fast as djpeg.
 
 #include "imaging/codecs/codecs.h"
+#include "imaging/color_profile.h"
 #include "imaging/packed_pixels.h"
 
 #include <algorithm>
@@ -103,14 +104,22 @@ struct DecodeJob {
     int orientation = 0;
     bool cmyk = false;
     bool grey = false;
+    // The colour profile, from all of its APP2 markers; malloc'd by libjpeg.
+    JOCTET* profile = nullptr;
+    unsigned int profileBytes = 0;
     // Set by the caller between the phases.
     std::uint8_t* bottomRow = nullptr;  // the picture's row 0 (its bottom row)
     std::ptrdiff_t stride = 0;
+    const SrgbRows* inks = nullptr;  // a CMYK file's profile, when it can be used
 
     ~DecodeJob() {
         if (created) {
             jpeg_destroy_decompress(&info);
         }
+        std::free(profile);
+    }
+    std::vector<std::uint8_t> Profile() const {
+        return std::vector<std::uint8_t>(profile, profile + profileBytes);
     }
     // The depth of the picture decoded: grey files keep one channel.
     int bpp() const { return grey ? 8 : 24; }
@@ -151,8 +160,14 @@ bool ReadHeader(DecodeJob* job, const std::uint8_t* data, std::size_t size,
     info->progress = &job->progress;
     jpeg_mem_src(info, data, static_cast<unsigned long>(size));
     jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(info, TRUE);
     job->orientation = ExifOrientation(info->marker_list);
+    // A profile whose markers are missing or out of order is no profile.
+    if (jpeg_read_icc_profile(info, &job->profile, &job->profileBytes) == FALSE) {
+        job->profile = nullptr;
+        job->profileBytes = 0;
+    }
     switch (info->jpeg_color_space) {
     case JCS_GRAYSCALE:
         info->out_color_space = JCS_GRAYSCALE;
@@ -217,7 +232,11 @@ bool ReadPixels(DecodeJob* job) {
                 job->bottomRow +
                 static_cast<std::ptrdiff_t>(height - 1 - info->output_scanline) * job->stride;
             jpeg_read_scanlines(info, buffer, 1);
-            CmykRowToBgr(buffer[0], row, info->output_width, info->saw_Adobe_marker != 0);
+            if (job->inks != nullptr) {
+                job->inks->Convert(buffer[0], row, static_cast<int>(info->output_width));
+            } else {
+                CmykRowToBgr(buffer[0], row, info->output_width, info->saw_Adobe_marker != 0);
+            }
         }
     } else {
         JSAMPROW rows[kRowsPerCall];
@@ -316,6 +335,15 @@ Status DecodeJpeg(Bytes bytes, const DecodeOptions& options, CxImage& image) {
         status = image.Create(static_cast<int>(job.info.output_width),
                               static_cast<int>(job.info.output_height), job.bpp(), options.limits);
     }
+    // CMYK inks become colours here, through the file's profile when it has a usable one; any
+    // other profile is left on the picture for the conversion that follows every decoding.
+    Result<SrgbRows> inks = Status::Failure("no profile");
+    if (status && job.cmyk && job.profile != nullptr) {
+        inks = SrgbRows::Create(job.info.saw_Adobe_marker != 0 ? SrgbRows::Input::CmykInverted
+                                                               : SrgbRows::Input::Cmyk,
+                                std::span<const std::uint8_t>(job.profile, job.profileBytes));
+        job.inks = inks ? &*inks : nullptr;
+    }
     if (status) {
         job.bottomRow = image.GetBits(0);
         job.stride = static_cast<std::ptrdiff_t>(image.GetEffWidth());
@@ -329,6 +357,9 @@ Status DecodeJpeg(Bytes bytes, const DecodeOptions& options, CxImage& image) {
         return status;
     }
     image.SetExifOrientation(job.declaredOrientation());
+    if (!job.cmyk) {
+        image.SetIccProfile(job.Profile());
+    }
     return Status();
 }
 
@@ -343,6 +374,7 @@ Result<PictureInfo> ReadJpegInfo(Bytes bytes, const DecodeOptions& options) {
     info.height = static_cast<int>(std::min<JDIMENSION>(job.info.image_height, INT_MAX));
     info.bpp = job.bpp();
     info.exifOrientation = job.declaredOrientation();
+    info.iccProfile = job.Profile();
     return info;
 }
 

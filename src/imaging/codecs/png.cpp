@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <png.h>
+#include <utility>
 
 namespace pagemoor::codecs {
 
@@ -92,6 +93,8 @@ struct ReadJob {
     std::size_t scratchRowBytes = 0;
     // Filled by the caller: one pointer per file row, top row first.
     png_bytep* rows = nullptr;
+    // The iCCP chunk's profile; empty without one.
+    std::vector<std::uint8_t> profile;
 
     explicit ReadJob(Bytes bytes)
         : source{bytes.data(), bytes.size(), 0} {
@@ -118,8 +121,10 @@ bool ReadPngHeader(ReadJob* job) {
     png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     // The known ancillary chunks are skipped unread too: libpng only warns about a chunk
     // beyond the allocation limit and then allocates and clears its whole claimed length, so a
-    // few bytes claiming a gigabyte of text would cost seconds. Nothing here needs them.
-    static const png_byte kIgnored[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0"
+    // few bytes claiming a gigabyte of text would cost seconds. Only the colour profile is
+    // needed; libpng checks the length its header claims against the allocation limit before
+    // it inflates it.
+    static const png_byte kIgnored[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iTXt\0oFFs\0"
                                        "pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0sTER\0tEXt\0"
                                        "tIME\0zTXt";
     png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_NEVER, kIgnored,
@@ -253,6 +258,14 @@ Status StartPng(ReadJob& job, const DecodeOptions& options) {
     }
     if (!ReadPngHeader(&job)) {
         return Status::Failure(std::string("the PNG file is damaged: ") + job.errors.message);
+    }
+    png_charp profileName = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profileBytes = 0;
+    if (png_get_iCCP(job.png, job.info, &profileName, &compression, &profile, &profileBytes) != 0 &&
+        profile != nullptr) {
+        job.profile.assign(profile, profile + profileBytes);
     }
     job.hasTrns = png_get_valid(job.png, job.info, PNG_INFO_tRNS) != 0;
     if (job.hasTrns) {
@@ -457,7 +470,9 @@ Status DecodePng(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     }
     if (!status) {
         image.Destroy();
+        return status;
     }
+    image.SetIccProfile(std::move(job.profile));
     return status;
 }
 
@@ -470,6 +485,7 @@ Result<PictureInfo> ReadPngInfo(Bytes bytes, const DecodeOptions& options) {
     info.width = static_cast<int>(job.width);
     info.height = static_cast<int>(job.height);
     info.bpp = job.bpp;
+    info.iccProfile = std::move(job.profile);
     return info;
 }
 

@@ -1,6 +1,6 @@
-// Truevision Targa pictures: colour-mapped, true-colour and grey, raw or run-length coded, with
-// any of the four origins. Written uncompressed from the bottom-left corner, the form every
-// reader takes.
+// Truevision Targa pictures: colour-mapped, true-colour and grey (with alpha or not), raw or
+// run-length coded, with any of the four origins. Written uncompressed from the bottom-left corner,
+// the form every reader takes.
 
 #include "imaging/byte_reader.h"
 #include "imaging/codecs/codecs.h"
@@ -32,6 +32,8 @@ struct TgaHeader {
     bool grey() const { return imageType == 3 || imageType == 11; }
     // The picture's depth: colour-mapped and grey pictures keep 8 bits, the rest become 24.
     int bpp() const { return mapped() || grey() ? 8 : 24; }
+    // 32-bit colours and 16-bit grey carry an alpha byte beside the colour.
+    bool alpha() const { return depth == 32 || (grey() && depth == 16); }
 };
 
 // 15 and 16-bit colours: five bits each of red, green and blue, the top bit unused. Widened as
@@ -121,7 +123,7 @@ Status CheckHeader(const TgaHeader& h) {
                                    " bits per pixel are not supported");
         }
     } else if (type == 3 || type == 11) {
-        if (h.depth != 8) {
+        if (h.depth != 8 && h.depth != 16) {
             return Status::Failure("grey TGA pictures of " + std::to_string(h.depth) +
                                    " bits per pixel are not supported");
         }
@@ -154,7 +156,7 @@ Status StartTga(Bytes bytes, const DecodeOptions& options, TgaHeader& h,
     if (Status status = CheckHeader(h); !status) {
         return status;
     }
-    if (Status status = CheckImageSize(h.width, h.height, h.bpp(), h.depth == 32, options.limits);
+    if (Status status = CheckImageSize(h.width, h.height, h.bpp(), h.alpha(), options.limits);
         !status) {
         return status;
     }
@@ -181,7 +183,7 @@ Status StartTga(Bytes bytes, const DecodeOptions& options, TgaHeader& h,
 // After StartTga: the picture and its rows, from whichever corner the file starts.
 Status ReadTgaPixels(Bytes bytes, const TgaHeader& h, const std::array<RgbQuad, 256>& palette,
                      std::size_t pixelStart, const DecodeOptions& options, CxImage& image) {
-    const bool withAlpha = h.depth == 32;
+    const bool withAlpha = h.alpha();
     if (Status created = image.Create(h.width, h.height, h.bpp(), options.limits); !created) {
         return created;
     }
@@ -234,7 +236,19 @@ Status ReadTgaPixels(Bytes bytes, const TgaHeader& h, const std::array<RgbQuad, 
             }
             break;
         }
-        default:  // 15 and 16 bits
+        case 16:
+            if (h.grey()) {
+                // Grey and alpha: an 8-bit grey picture and its alpha plane.
+                std::uint8_t* a = image.AlphaGetPointer(0, y);
+                for (int x = 0; x < h.width; ++x, src += 2) {
+                    dst[x] = src[0];
+                    a[x] = src[1];
+                    anyAlpha |= src[1] != 0;
+                }
+                break;
+            }
+            [[fallthrough]];
+        default:  // 15 and 16-bit colours
             for (int x = 0; x < h.width; ++x, src += 2, dst += 3) {
                 const RgbQuad c = FromRgb555(src[0] | (src[1] << 8u));
                 dst[0] = c.blue;

@@ -1,16 +1,20 @@
 // TIFF through libtiff over memory. Only the first directory is read. Bilevel, palette and
-// 8-bit grey pictures keep their depth; plain 8-bit RGB(A) strips are read as they are; every
-// other layout goes through libtiff's RGBA reader. Pixels stay in the order the file stores
+// 8-bit grey pictures keep their depth; plain 8-bit RGB(A) strips are read as they are; strips
+// that libtiff's RGBA reader refuses or misreads (samples of 12 or other odd bit counts, CMYK of
+// 16 bits or with a colour profile, CIELab) are read sample by sample and scaled to 8 bits;
+// every other layout goes through the RGBA reader. Pixels stay in the order the file stores
 // them: the orientation tag is reported, and turning the picture upright is left to the caller
 // as for EXIF. libtiff's messages go into the failure reason instead of standard error.
 
 #include "imaging/codecs/codecs.h"
+#include "imaging/color_profile.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <tiffio.h>
 
 namespace pagemoor::codecs {
@@ -191,6 +195,14 @@ struct TiffHeader {
     // Scanline reading (1-, 4- and 8-bit single-sample strips and 8-bit contiguous RGB(A)).
     std::vector<RgbQuad> palette;
     std::size_t lineBytes = 0;
+    // Strips read sample by sample (Samples::None when not): what the samples are, and the
+    // conversion of CMYK inks or CIELab into colours.
+    enum class Samples { None, Grey, Rgb, Cmyk, Lab };
+    Samples samplesKind = Samples::None;
+    bool signedLab = false;  // CIELab's a* and b* are signed; ICC Lab's are offset
+    std::optional<SrgbRows> toColors;
+    // The colour profile the file embeds; empty without one.
+    std::vector<std::uint8_t> profile;
     // The rest goes through libtiff's RGBA reader, begun by the header checks. It refers to
     // the open file, so it comes after the handle and ends before the file is closed.
     bool throughRgba = false;
@@ -261,6 +273,68 @@ Status StartScanlines(TiffHeader& h, const DecodeOptions& options) {
     return Status();
 }
 
+// Whether the strips are read sample by sample, and as what: layouts the RGBA reader refuses
+// (samples of 3, 5..7 or 9..15 bits, CMYK of other than 8 bits) or gets wrong (CIELab, whose
+// white it takes without adapting D50 to sRGB's white, and CMYK with a profile, whose inks it
+// turns into colours by the plain formula). Unsigned integer samples only.
+void ChooseSamples(TiffHeader& h, std::uint16_t extra) {
+    TIFF* tiff = h.handle.get();
+    std::uint16_t format = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    std::uint16_t inkSet = INKSET_CMYK;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet);
+    const int bits = h.bits;
+    if (format != SAMPLEFORMAT_UINT || bits < 1 || bits > 16) {
+        return;
+    }
+    const bool oddBits = bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16;
+    const int colors = h.samples - extra;
+    using Samples = TiffHeader::Samples;
+    switch (h.photometric) {
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE:
+        if (oddBits && colors == 1) {
+            h.samplesKind = Samples::Grey;
+            h.bpp = 8;
+        }
+        break;
+    case PHOTOMETRIC_RGB:
+        if (oddBits && colors == 3) {
+            h.samplesKind = Samples::Rgb;
+            h.bpp = 24;
+        }
+        break;
+    case PHOTOMETRIC_SEPARATED:
+        if (inkSet == INKSET_CMYK && colors == 4 && (bits != 8 || !h.profile.empty())) {
+            h.samplesKind = Samples::Cmyk;
+            h.bpp = 24;
+        }
+        break;
+    case PHOTOMETRIC_CIELAB:
+    case PHOTOMETRIC_ICCLAB:
+        if ((bits == 8 || bits == 16) && colors == 3) {
+            h.samplesKind = Samples::Lab;
+            h.signedLab = h.photometric == PHOTOMETRIC_CIELAB;
+            h.bpp = 24;
+        }
+        break;
+    default:
+        break;
+    }
+    if (h.samplesKind == Samples::Cmyk && !h.profile.empty()) {
+        if (Result<SrgbRows> rows = SrgbRows::Create(SrgbRows::Input::Cmyk, h.profile); rows) {
+            h.toColors = std::move(*rows);
+        }
+    } else if (h.samplesKind == Samples::Lab) {
+        if (Result<SrgbRows> rows = SrgbRows::Create(SrgbRows::Input::Lab); rows) {
+            h.toColors = std::move(*rows);
+        } else {
+            h.samplesKind = Samples::None;
+            h.bpp = 0;
+        }
+    }
+}
+
 // Opens the file, reads the tags of its first directory, chooses how to read the picture and
 // makes every check before the picture is allocated.
 Status StartTiff(const DecodeOptions& options, TiffHeader& h) {
@@ -278,6 +352,13 @@ Status StartTiff(const DecodeOptions& options, TiffHeader& h) {
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &h.orientation);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    std::uint32_t profileBytes = 0;
+    void* profile = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileBytes, &profile) != 0 &&
+        profile != nullptr) {
+        const auto* bytes = static_cast<const std::uint8_t*>(profile);
+        h.profile.assign(bytes, bytes + profileBytes);
+    }
     const bool hasPhotometric = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &h.photometric) != 0;
     if (!hasPhotometric) {
         h.photometric = h.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
@@ -313,6 +394,22 @@ Status StartTiff(const DecodeOptions& options, TiffHeader& h) {
                (h.samples == 3 || (h.samples == 4 && extra == 1)) &&
                (compression != COMPRESSION_JPEG)) {
         h.bpp = 24;
+    }
+    if (h.bpp == 0 && stripped) {
+        ChooseSamples(h, extra);
+    }
+    if (h.samplesKind != TiffHeader::Samples::None) {
+        h.alpha =
+            extra > 0 && extraTypes != nullptr &&
+            (extraTypes[0] == EXTRASAMPLE_ASSOCALPHA || extraTypes[0] == EXTRASAMPLE_UNASSALPHA) &&
+            (h.samplesKind == TiffHeader::Samples::Grey ||
+             h.samplesKind == TiffHeader::Samples::Rgb);
+        h.premultiplied = h.alpha && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
+        // Each sample of a line is scaled into a byte of its own.
+        if (Status buffer = CheckBufferSize(h.width, h.samples, options.limits); !buffer) {
+            return buffer;
+        }
+        return StartScanlines(h, options);
     }
     if (h.bpp == 0) {
         h.throughRgba = true;
@@ -403,6 +500,137 @@ Status ReadScanlines(TiffHeader& h, const DecodeOptions& options, CxImage& image
     return Status();
 }
 
+// Every sample of a line of `count` samples of `bits` bits scaled to 8 bits. Samples of 16 bits
+// come in the machine's byte order (libtiff swaps them); others are packed from the high bit.
+void ScaleSamples(const std::uint8_t* line, int bits, std::size_t count, std::uint8_t* out) {
+    if (bits == 8) {
+        std::memcpy(out, line, count);
+        return;
+    }
+    if (bits == 16) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint16_t v = 0;
+            std::memcpy(&v, line + 2 * i, 2);
+            out[i] = static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u);
+        }
+        return;
+    }
+    const std::uint32_t maxValue = (1u << bits) - 1;
+    std::uint64_t bit = 0;
+    for (std::size_t i = 0; i < count; ++i, bit += static_cast<std::uint64_t>(bits)) {
+        std::uint32_t v = 0;
+        for (int b = 0; b < bits; ++b) {
+            const std::uint64_t at = bit + static_cast<std::uint64_t>(b);
+            v = (v << 1) | ((line[at >> 3] >> (7 - (at & 7))) & 1u);
+        }
+        out[i] = static_cast<std::uint8_t>((v * 255u + maxValue / 2) / maxValue);
+    }
+}
+
+// The 8-bit reading of a CIELab or ICC Lab sample: L* scaled, a* and b* by their high byte,
+// offset by 128 as littleCMS takes them.
+void LabSamples(const std::uint8_t* line, int bits, bool signedAb, std::size_t pixels, int samples,
+                std::uint8_t* lab) {
+    for (std::size_t x = 0; x < pixels; ++x) {
+        for (int c = 0; c < 3; ++c) {
+            const std::size_t i =
+                x * static_cast<std::size_t>(samples) + static_cast<std::size_t>(c);
+            std::uint16_t v = line[i];
+            if (bits == 16) {
+                std::memcpy(&v, line + 2 * i, 2);
+            }
+            std::uint8_t level = 0;
+            if (c == 0) {
+                level = static_cast<std::uint8_t>(bits == 16 ? (v * 255u + 32767u) / 65535u : v);
+            } else {
+                const unsigned high = bits == 16 ? v >> 8 : v;
+                level = static_cast<std::uint8_t>(signedAb ? high ^ 0x80u : high);
+            }
+            lab[3 * x + static_cast<std::size_t>(c)] = level;
+        }
+    }
+}
+
+// After StartScanlines, for the layouts read sample by sample: the picture, line by line.
+Status ReadSamples(TiffHeader& h, const DecodeOptions& options, CxImage& image) {
+    TIFF* tiff = h.handle.get();
+    if (Status created = image.Create(static_cast<int>(h.width), static_cast<int>(h.height), h.bpp,
+                                      options.limits);
+        !created) {
+        return created;
+    }
+    if (h.alpha) {
+        if (Status alpha = image.AlphaCreate(); !alpha) {
+            return alpha;
+        }
+    }
+    using Samples = TiffHeader::Samples;
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const int samples = h.samples;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(samples);
+    std::vector<std::uint8_t> line(h.lineBytes);
+    std::vector<std::uint8_t> scaled(count);
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(width) * 4);
+    for (int row = 0; row < height; ++row) {
+        if (TIFFReadScanline(tiff, line.data(), static_cast<std::uint32_t>(row), 0) < 0) {
+            return Status::Failure(Reason(h.memory, "cannot read the pixels"));
+        }
+        const int y = height - 1 - row;
+        std::uint8_t* out = image.GetBits(y);
+        std::uint8_t* alpha = image.AlphaGetPointer(0, y);
+        if (h.samplesKind == Samples::Lab) {
+            LabSamples(line.data(), h.bits, h.signedLab, static_cast<std::size_t>(width), samples,
+                       packed.data());
+            h.toColors->Convert(packed.data(), out, width);
+        } else {
+            ScaleSamples(line.data(), h.bits, count, scaled.data());
+        }
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* in = scaled.data() + static_cast<std::size_t>(x) * samples;
+            switch (h.samplesKind) {
+            case Samples::Grey:
+                out[x] = h.minIsWhite ? static_cast<std::uint8_t>(255 - in[0]) : in[0];
+                break;
+            case Samples::Rgb:
+                out[3 * x] = in[2];
+                out[3 * x + 1] = in[1];
+                out[3 * x + 2] = in[0];
+                break;
+            case Samples::Cmyk:
+                if (h.toColors) {
+                    std::memcpy(packed.data() + 4 * static_cast<std::size_t>(x), in, 4);
+                } else {
+                    // The plain formula libtiff's RGBA reader uses for 8-bit inks.
+                    const int k = 255 - in[3];
+                    out[3 * x] = static_cast<std::uint8_t>(k * (255 - in[2]) / 255);
+                    out[3 * x + 1] = static_cast<std::uint8_t>(k * (255 - in[1]) / 255);
+                    out[3 * x + 2] = static_cast<std::uint8_t>(k * (255 - in[0]) / 255);
+                }
+                break;
+            case Samples::Lab:
+            case Samples::None:
+                break;
+            }
+            if (alpha != nullptr) {
+                const int colors = h.samplesKind == Samples::Grey ? 1 : 3;
+                const std::uint8_t a = in[colors];
+                alpha[x] = a;
+                if (h.premultiplied && a != 0 && a != 255) {
+                    std::uint8_t* p = h.samplesKind == Samples::Grey ? out + x : out + 3 * x;
+                    for (int c = 0; c < colors; ++c) {
+                        p[c] = static_cast<std::uint8_t>(std::min(255, (p[c] * 255 + a / 2) / a));
+                    }
+                }
+            }
+        }
+        if (h.samplesKind == Samples::Cmyk && h.toColors) {
+            h.toColors->Convert(packed.data(), out, width);
+        }
+    }
+    return Status();
+}
+
 // After StartRgba: the whole raster from libtiff, then the picture from it.
 Status ReadThroughRgba(TiffHeader& h, const DecodeOptions& options, CxImage& image) {
     const int width = static_cast<int>(h.width);
@@ -457,8 +685,9 @@ Status DecodeTiff(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     TiffHeader h(bytes);
     Status status = StartTiff(options, h);
     if (status) {
-        status =
-            h.throughRgba ? ReadThroughRgba(h, options, image) : ReadScanlines(h, options, image);
+        status = h.throughRgba                                ? ReadThroughRgba(h, options, image)
+                 : h.samplesKind != TiffHeader::Samples::None ? ReadSamples(h, options, image)
+                                                              : ReadScanlines(h, options, image);
     }
     if (!status) {
         image.Destroy();
@@ -467,6 +696,11 @@ Status DecodeTiff(Bytes bytes, const DecodeOptions& options, CxImage& image) {
                    : status;
     }
     image.SetExifOrientation(h.orientation);
+    // CMYK inks met their profile already (or it could not be used on them); any other
+    // profile is left for the conversion that follows every decoding.
+    if (h.samplesKind != TiffHeader::Samples::Cmyk) {
+        image.SetIccProfile(std::move(h.profile));
+    }
     return Status();
 }
 
@@ -480,6 +714,7 @@ Result<PictureInfo> ReadTiffInfo(Bytes bytes, const DecodeOptions& options) {
     info.height = static_cast<int>(h.height);
     info.bpp = h.bpp;
     info.exifOrientation = h.orientation;
+    info.iccProfile = std::move(h.profile);
     return info;
 }
 

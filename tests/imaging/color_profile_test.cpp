@@ -1,0 +1,357 @@
+// Colour profiles: pictures whose JPEG, PNG or TIFF file embeds a profile come out in sRGB as
+// littleCMS converts them; broken profiles cost nothing; a re-saved picture carries no profile.
+// The profiles are built here with littleCMS's own calls.
+
+#include "imaging/color_profile.h"
+#include "library_codec_support.h"
+#include "support/pictures.h"
+#include "support/status.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <lcms2.h>
+#include <random>
+
+namespace pagemoor {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes SaveProfile(cmsHPROFILE profile, const char* description) {
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", description);
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+    cmsMLUfree(text);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    Bytes bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+// An RGB profile of the given primaries, white D65 and sRGB's curve; with `large` it carries a
+// long copyright text, which makes it too large for one JPEG marker.
+Bytes RgbProfile(const cmsCIExyYTRIPLE& primaries, const char* description, bool large = false) {
+    const cmsCIExyY d65 = {0.3127, 0.3290, 1.0};
+    const cmsFloat64Number srgb[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgb);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    if (large) {
+        const std::string text(70000, 'c');
+        cmsMLU* copyright = cmsMLUalloc(nullptr, 1);
+        cmsMLUsetASCII(copyright, "en", "US", text.c_str());
+        cmsWriteTag(profile, cmsSigCopyrightTag, copyright);
+        cmsMLUfree(copyright);
+    }
+    return SaveProfile(profile, description);
+}
+
+const cmsCIExyYTRIPLE kP3 = {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
+const cmsCIExyYTRIPLE kAdobe = {{0.640, 0.330, 1}, {0.210, 0.710, 1}, {0.150, 0.060, 1}};
+
+Bytes DisplayP3(bool large = false) {
+    return RgbProfile(kP3, "Display P3", large);
+}
+
+// What littleCMS makes of colours in a profile, converted to its own sRGB with perceptual
+// intent: the oracle.
+std::vector<RgbQuad> LcmsToSrgb(const Bytes& profile, const std::vector<RgbQuad>& colors) {
+    cmsHPROFILE from =
+        cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
+    cmsHPROFILE to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(from, TYPE_BGRA_8, to, TYPE_BGRA_8, INTENT_PERCEPTUAL, 0);
+    std::vector<RgbQuad> out(colors.size());
+    if (transform == nullptr) {
+        ADD_FAILURE() << "littleCMS cannot convert from the profile";
+        return out;
+    }
+    cmsDoTransform(transform, colors.data(), out.data(),
+                   static_cast<cmsUInt32Number>(colors.size()));
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(from);
+    cmsCloseProfile(to);
+    for (RgbQuad& c : out) {
+        c.reserved = 0;
+    }
+    return out;
+}
+
+int Distance(RgbQuad a, RgbQuad b) {
+    return std::max(
+        {std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+}
+
+// Six blocks of 8 x 8 pixels: Display P3's own red, colours well inside sRGB that the
+// conversion moves, grey and near white.
+const std::vector<RgbQuad> kBlocks = {test::Rgb(255, 0, 0),     test::Rgb(180, 120, 60),
+                                      test::Rgb(40, 200, 90),   test::Rgb(128, 128, 128),
+                                      test::Rgb(250, 250, 250), test::Rgb(10, 20, 120)};
+
+CxImage BlockPicture() {
+    return test::MakePicture(48, 8, 24, [](int x, int) { return kBlocks[x / 8]; });
+}
+
+// The file with the profile in APP2 markers right after the start of image, split into pieces
+// of at most 65519 bytes as the marker's length allows.
+Bytes WithJpegProfile(const Bytes& jpeg, const Bytes& profile) {
+    constexpr std::size_t kPiece = 65519;
+    const std::size_t count = (profile.size() + kPiece - 1) / kPiece;
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t begin = i * kPiece;
+        const std::size_t size = std::min(kPiece, profile.size() - begin);
+        const std::size_t length = 2 + 12 + 2 + size;
+        const char tag[12] = "ICC_PROFILE";
+        out.insert(out.end(), {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8),
+                               static_cast<std::uint8_t>(length & 0xFF)});
+        out.insert(out.end(), tag, tag + 12);
+        out.push_back(static_cast<std::uint8_t>(i + 1));
+        out.push_back(static_cast<std::uint8_t>(count));
+        out.insert(out.end(), profile.begin() + static_cast<std::ptrdiff_t>(begin),
+                   profile.begin() + static_cast<std::ptrdiff_t>(begin + size));
+    }
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+class ColorProfiles : public test::TempFolderTest {
+protected:
+    // The picture saved by our encoder, then given the profile by ImageMagick, which keeps the
+    // pixels of lossless files.
+    std::filesystem::path Tagged(const CxImage& picture, const char* name, const char* prefix,
+                                 const Bytes& profile) {
+        CxImage copy = picture;
+        EXPECT_OK(copy.Save((folder_ / "plain.png").string(), ImageFormat::Png));
+        test::WriteBytes(folder_ / "profile.icc", std::string(profile.begin(), profile.end()));
+        const std::filesystem::path path = folder_ / name;
+        EXPECT_TRUE(test::Magick(test::Quoted(folder_ / "plain.png") + " -profile " +
+                                 test::Quoted(folder_ / "profile.icc") + " " + prefix +
+                                 path.string()));
+        return path;
+    }
+};
+
+// A Display P3 picture in a PNG (24-bit and palette) and a TIFF: every pixel is littleCMS's sRGB
+// value of its P3 colour, the header names the profile, and the loaded picture keeps none.
+TEST_F(ColorProfiles, LosslessFilesComeOutAsLcmsConvertsThem) {
+    const Bytes profile = DisplayP3();
+    const std::vector<RgbQuad> expected = LcmsToSrgb(profile, kBlocks);
+    // The test is only worth something where the conversion moves colours visibly.
+    ASSERT_GT(Distance(expected[1], kBlocks[1]), 8);
+    const struct {
+        const char* name;
+        const char* prefix;
+        ImageFormat format;
+    } cases[] = {
+        {"p3.png", "PNG24:", ImageFormat::Png},
+        {"p3-palette.png", "PNG8:", ImageFormat::Png},
+        {"p3.tif", "TIFF:", ImageFormat::Tif},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path path = Tagged(BlockPicture(), c.name, c.prefix, profile);
+        const Result<PictureInfo> info = ReadPictureInfo(path.string(), c.format);
+        ASSERT_OK(info.status());
+        EXPECT_EQ(info->iccProfile, profile) << c.name;
+        const Result<std::string> description = DescribeIccProfile(info->iccProfile);
+        ASSERT_OK(description.status());
+        EXPECT_EQ(*description, "Display P3");
+
+        CxImage image;
+        ASSERT_OK(image.Load(path.string(), c.format));
+        EXPECT_TRUE(image.GetIccProfile().empty()) << c.name;
+        for (std::size_t b = 0; b < kBlocks.size(); ++b) {
+            const RgbQuad got = image.GetPixelColor(static_cast<int>(b) * 8 + 3, 4, false);
+            EXPECT_LE(Distance(got, expected[b]), 1)
+                << c.name << " block " << b << ": " << test::Show(got) << " for "
+                << test::Show(expected[b]);
+        }
+    }
+}
+
+// JPEG: the same photo with and without the profile (one marker, or several for a large
+// profile); every pixel of the tagged one is littleCMS's conversion of the untagged one.
+TEST_F(ColorProfiles, JpegPixelsAreConvertedThroughProfilesOverOneOrSeveralMarkers) {
+    std::vector<std::uint8_t> plain;
+    CxImage picture = BlockPicture();
+    ASSERT_OK(picture.Encode(ImageFormat::Jpg, plain));
+    CxImage reference;
+    ASSERT_OK(reference.Decode(plain, ImageFormat::Jpg));
+    for (const bool large : {false, true}) {
+        const Bytes profile = DisplayP3(large);
+        ASSERT_EQ(profile.size() > 65519, large);
+        const Bytes tagged = WithJpegProfile(plain, profile);
+        const Result<PictureInfo> info = ReadPictureInfo(tagged, ImageFormat::Jpg);
+        ASSERT_OK(info.status());
+        EXPECT_EQ(info->iccProfile, profile);
+
+        CxImage image;
+        ASSERT_OK(image.Decode(tagged, ImageFormat::Jpg));
+        std::vector<RgbQuad> before;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                before.push_back(reference.GetPixelColor(x, y, false));
+            }
+        }
+        const std::vector<RgbQuad> expected = LcmsToSrgb(profile, before);
+        int worst = 0;
+        for (int y = 0, i = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x, ++i) {
+                worst = std::max(worst, Distance(image.GetPixelColor(x, y, false),
+                                                 expected[static_cast<std::size_t>(i)]));
+            }
+        }
+        EXPECT_LE(worst, 1) << (large ? "several markers" : "one marker");
+        EXPECT_GT(
+            Distance(image.GetPixelColor(11, 4, false), reference.GetPixelColor(11, 4, false)), 8);
+    }
+}
+
+// A profile that littleCMS cannot read, or that tells nothing usable, leaves the picture as the
+// file stores it, and info calls it damaged.
+TEST_F(ColorProfiles, BrokenProfilesLeaveThePixelsAsTheyWere) {
+    std::vector<std::uint8_t> plain;
+    CxImage picture = BlockPicture();
+    ASSERT_OK(picture.Encode(ImageFormat::Jpg, plain));
+    CxImage reference;
+    ASSERT_OK(reference.Decode(plain, ImageFormat::Jpg));
+    const Bytes p3 = DisplayP3();
+    Bytes garbage(600);
+    std::mt19937 random(7);
+    for (std::uint8_t& b : garbage) {
+        b = static_cast<std::uint8_t>(random());
+    }
+    Bytes wrongSignature = p3;
+    wrongSignature[36] = 'x';  // 'acsp'
+    Bytes cut(p3.begin(), p3.begin() + 140);
+    const struct {
+        const char* name;
+        Bytes profile;
+    } cases[] = {{"garbage", garbage}, {"wrong signature", wrongSignature}, {"cut short", cut}};
+    for (const auto& c : cases) {
+        const Bytes tagged = WithJpegProfile(plain, c.profile);
+        CxImage image;
+        ASSERT_OK(image.Decode(tagged, ImageFormat::Jpg)) << c.name;
+        EXPECT_TRUE(test::SamePixels(image, reference)) << c.name;
+        const Result<PictureInfo> info = ReadPictureInfo(tagged, ImageFormat::Jpg);
+        ASSERT_OK(info.status());
+        EXPECT_FALSE(DescribeIccProfile(info->iccProfile).ok()) << c.name;
+    }
+}
+
+// After the conversion the pixels are sRGB: whatever format the picture is saved in, the file
+// holds no profile, and its pixels are the converted ones.
+TEST_F(ColorProfiles, ResavedFilesCarryNoProfile) {
+    const std::filesystem::path path = Tagged(BlockPicture(), "p3.png", "PNG24:", DisplayP3());
+    CxImage image;
+    ASSERT_OK(image.Load(path.string(), ImageFormat::Png));
+    for (const ImageFormat format : {ImageFormat::Png, ImageFormat::Tif, ImageFormat::Jpg}) {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_OK(image.Encode(format, bytes));
+        const Result<PictureInfo> info = ReadPictureInfo(bytes, format);
+        ASSERT_OK(info.status());
+        EXPECT_TRUE(info->iccProfile.empty()) << FormatName(format);
+        CxImage again;
+        ASSERT_OK(again.Decode(bytes, format));
+        if (format != ImageFormat::Jpg) {
+            EXPECT_TRUE(test::SamePixels(again, image)) << FormatName(format);
+        }
+    }
+}
+
+// The conversion itself, on pictures handed a profile directly: the fast path for matrix
+// profiles agrees with littleCMS within one level on random colours; an sRGB profile changes
+// nothing; grey profiles turn grey levels and keep the grey palette; profiles that do not fit
+// the picture leave it alone.
+TEST(ColorConversion, MatrixProfilesAgreeWithLcmsOnRandomColours) {
+    std::mt19937 random(11);
+    const CxImage source = test::MakePicture(64, 64, 24, [&](int, int) {
+        return test::Rgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
+                         static_cast<int>(random() % 256));
+    });
+    std::vector<RgbQuad> colors;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            colors.push_back(source.GetPixelColor(x, y, false));
+        }
+    }
+    for (const Bytes& profile : {DisplayP3(), RgbProfile(kAdobe, "Adobe-like")}) {
+        const std::vector<RgbQuad> expected = LcmsToSrgb(profile, colors);
+        CxImage image = source;
+        image.SetIccProfile(profile);
+        ConvertToSrgb(image);
+        EXPECT_TRUE(image.GetIccProfile().empty());
+        int worst = 0;
+        for (int y = 0, i = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x, ++i) {
+                worst = std::max(worst, Distance(image.GetPixelColor(x, y, false),
+                                                 expected[static_cast<std::size_t>(i)]));
+            }
+        }
+        EXPECT_LE(worst, 1);
+    }
+}
+
+TEST(ColorConversion, SrgbGreyAndMismatchedProfiles) {
+    cmsHPROFILE srgbProfile = cmsCreate_sRGBProfile();
+    const Bytes srgb = SaveProfile(srgbProfile, "sRGB built in");
+    const CxImage colour = test::PatternPicture(17, 9, 24);
+    CxImage image = colour;
+    image.SetIccProfile(srgb);
+    ConvertToSrgb(image);
+    EXPECT_TRUE(test::SamePixels(image, colour));
+
+    const cmsFloat64Number gamma18[1] = {1.8};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 1, gamma18);
+    const Bytes grey = SaveProfile(cmsCreateGrayProfile(cmsD50_xyY(), curve), "Grey 1.8");
+    cmsFreeToneCurve(curve);
+    std::vector<RgbQuad> levels;
+    for (int v = 0; v < 256; ++v) {
+        levels.push_back(test::Grey(v));
+    }
+    // littleCMS's grey-to-sRGB, taken through an RGB transform of the same grey levels as
+    // colours would be wrong; the oracle is a grey transform of its own.
+    cmsHPROFILE from =
+        cmsOpenProfileFromMem(grey.data(), static_cast<cmsUInt32Number>(grey.size()));
+    cmsHPROFILE to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(from, TYPE_GRAY_8, to, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    std::array<std::uint8_t, 256> in{};
+    std::array<std::uint8_t, 768> out{};
+    for (int v = 0; v < 256; ++v) {
+        in[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(v);
+    }
+    cmsDoTransform(transform, in.data(), out.data(), 256);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(from);
+    cmsCloseProfile(to);
+
+    CxImage greyPicture = test::MakePicture(256, 1, 8, [](int x, int) { return test::Grey(x); });
+    ASSERT_TRUE(greyPicture.IsGrayScale());
+    greyPicture.SetIccProfile(grey);
+    ConvertToSrgb(greyPicture);
+    EXPECT_TRUE(greyPicture.IsGrayScale());
+    int moved = 0;
+    for (int v = 0; v < 256; ++v) {
+        const RgbQuad got = greyPicture.GetPixelColor(v, 0, false);
+        EXPECT_LE(Distance(got, test::Grey(out[static_cast<std::size_t>(v) * 3 + 1])), 1) << v;
+        moved = std::max(moved, Distance(got, test::Grey(v)));
+    }
+    EXPECT_GT(moved, 5);
+
+    // A grey picture with an RGB profile contradicts itself: the profile is ignored.
+    CxImage greyWithRgb =
+        test::MakePicture(16, 1, 8, [](int x, int) { return test::Grey(x * 16); });
+    const CxImage greyBefore = greyWithRgb;
+    greyWithRgb.SetIccProfile(DisplayP3());
+    ConvertToSrgb(greyWithRgb);
+    EXPECT_TRUE(test::SamePixels(greyWithRgb, greyBefore));
+    EXPECT_TRUE(greyWithRgb.IsGrayScale());
+}
+
+}  // namespace
+}  // namespace pagemoor
