@@ -89,6 +89,7 @@ void DecodeTool(benchmark::State& state, const std::string& extension, const std
         state.SkipWithError(("cannot run " + encoder).c_str());
         return;
     }
+    std::filesystem::create_directories(Folder());
     const std::string line =
         decoder + " '" + file.string() + "' '" + (Folder() / "decoded.y4m").string() + "'";
     for (auto _ : state) {
@@ -115,10 +116,16 @@ void BM_AvifDecodeAvifdec(benchmark::State& state) {
     DecodeTool(state, "avif", kAvifEnc, "avifdec");
 }
 
+// libheif's own tool on the AVIF file, for what libheif's AV1 path costs by itself.
+void BM_AvifDecodeHeifConvert(benchmark::State& state) {
+    DecodeTool(state, "avif", kAvifEnc, "heif-convert");
+}
+
 BENCHMARK(BM_HeicDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_HeicDecodeHeifConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AvifDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AvifDecodeAvifdec)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AvifDecodeHeifConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // The files go with the process.
 struct RemoveFolder {
