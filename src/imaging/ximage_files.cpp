@@ -193,7 +193,11 @@ Status CxImage::Decode(std::span<const std::uint8_t> bytes, ImageFormat format,
         }
         decoded.SetType(codec.format);
         if (options.applyOrientation) {
+            // The quarter turns build a new picture, which carries no colour profile; the
+            // profile describes the pixels however they are turned.
+            std::vector<std::uint8_t> profile = decoded.GetIccProfile();
             ApplyOrientation(decoded);
+            decoded.SetIccProfile(std::move(profile));
         }
         *this = std::move(decoded);
         return Status();

@@ -339,6 +339,27 @@ TEST_P(TurnedFile, ComesOutUpright) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, TurnedFile, testing::ValuesIn(TurnCases()), test::CaseName());
 
+class ColourProfile : public test::TempFolderTest {};
+
+// The profile a file embeds stays with the picture when it is turned upright.
+TEST_F(ColourProfile, StaysWithAPictureTurnedUpright) {
+    const auto png = WritePng(SourcePicture(false), folder_ / "source.png");
+    const auto plain = folder_ / "plain.webp";
+    ASSERT_TRUE(Tool("cwebp -quiet -lossless -metadata exif " +
+                     Quoted(JpegTurnedRight(folder_, png)) + " -o " + Quoted(plain)));
+    const std::string profile = "a stand-in for ICC bytes, which WebP carries as they are";
+    test::WriteBytes(folder_ / "profile.icc", profile);
+    const auto file = folder_ / "profiled.webp";
+    ASSERT_TRUE(Tool("webpmux -set icc " + Quoted(folder_ / "profile.icc") + " " + Quoted(plain) +
+                     " -o " + Quoted(file)));
+    CxImage image;
+    ASSERT_OK(image.Load(file.string(), ImageFormat::Webp));
+    EXPECT_EQ(image.GetExifOrientation(), 6);
+    EXPECT_EQ(image.GetWidth(), 48);
+    const std::vector<std::uint8_t>& kept = image.GetIccProfile();
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), profile);
+}
+
 class HostileFile : public test::TempFolderTest {};
 
 // A HEIF header that claims a picture far beyond the limits is refused from its size alone,
