@@ -12,7 +12,12 @@ int RunConvert(const Arguments& args, Context& context) {
     ImageFormat outFormat = ImageFormat::Unknown;
     if (!FormatFromExtension(out, outFormat)) {
         return context.Usage(out + ": the name must end in a picture type (.bmp, .jpg, .png, "
-                                   ".gif, .tif, .tga, .pcx or .ico)");
+                                   ".gif, .tif, .tga, .pcx, .ico or .webp)");
+    }
+    EncodeOptions encoding;
+    encoding.lossless = args.Has("--lossless");
+    if (encoding.lossless && outFormat != ImageFormat::Webp) {
+        return context.Usage("--lossless is for WebP pictures (.webp)");
     }
     const auto found = args.options.find("--op");
     const std::vector<std::string> none;
@@ -40,7 +45,7 @@ int RunConvert(const Arguments& args, Context& context) {
             return context.Fail(std::string(request.operation->name) + ": " + done.message());
         }
     }
-    if (Status saved = image.Save(out, outFormat); !saved) {
+    if (Status saved = image.Save(out, outFormat, encoding); !saved) {
         return context.Fail(out + ": " + saved.message());
     }
     return kSuccess;
@@ -63,14 +68,16 @@ std::string OperationList() {
 
 Command ConvertCommand() {
     return {"convert",
-            "IN OUT [--op OP]...",
+            "IN OUT [--op OP]... [--lossless]",
             "      Loads IN, applies each operation in the order given and saves OUT; both\n"
-            "      formats follow the names' extensions. Operations:\n      " +
+            "      formats follow the names' extensions. IN may also be HEIC, AVIF, WebP or\n"
+            "      JPEG XL; WebP is written lossy at quality 75, or lossless with --lossless.\n"
+            "      Operations:\n      " +
                 OperationList() +
                 ".\n"
                 "      Values the image editor's dialogs refuse are refused in their words, e.g.\n"
                 "      repair's RADIUS outside 0 to 0.25 or ITERATIONS outside 1 to 50.\n",
-            {{"--op", true}},
+            {{"--op", true}, {"--lossless", false}},
             2,
             2,
             &RunConvert,

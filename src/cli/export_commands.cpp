@@ -50,7 +50,7 @@ int RunExportPhotos(const Arguments& args, Context& context) {
     if (const std::string* type = args.Last("--type")) {
         const ExportType* found = ExportTypeForExtension(*type);
         if (found == nullptr) {
-            return context.Usage("--type takes bmp, jpg, png, tga, pcx or tif");
+            return context.Usage("--type takes bmp, jpg, png, tga, pcx, tif or webp");
         }
         choices.type = *found;
     }
@@ -81,9 +81,10 @@ constexpr const char* kFolderRule =
 Command ExportPhotosCommand() {
     return {
         "export-photos",
-        "ALBUM.abm DIR [--name NAME] [--type bmp|jpg|png|tga|pcx|tif]",
+        "ALBUM.abm DIR [--name NAME] [--type bmp|jpg|png|tga|pcx|tif|webp]",
         std::string("      Writes every page at zoom 1.0 as DIR/NAME0.TYPE, DIR/NAME1.TYPE, ...\n"
-                    "      (NAME \"default\" and TYPE bmp unless given; JPEG at quality 75).\n") +
+                    "      (NAME \"default\" and TYPE bmp unless given; JPEG and WebP at quality\n"
+                    "      75).\n") +
             kFolderRule,
         {{"--name", true}, {"--type", true}},
         2,

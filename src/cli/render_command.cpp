@@ -28,10 +28,13 @@ int RunRender(const Arguments& args, Context& context) {
         return status;
     }
     ImageFormat format = ImageFormat::Unknown;
+    // The picture types that are read only (metafiles, HEIC, AVIF, JPEG XL) and icons are no
+    // page pictures.
     if (!FormatFromExtension(out, format) || format == ImageFormat::Ico ||
-        format == ImageFormat::Wmf) {
-        return context.Usage(out + ": the name must end in .bmp, .jpg, .png, .gif, .tif, .tga "
-                                   "or .pcx");
+        format == ImageFormat::Wmf || format == ImageFormat::Heif || format == ImageFormat::Avif ||
+        format == ImageFormat::Jxl) {
+        return context.Usage(out + ": the name must end in .bmp, .jpg, .png, .gif, .tif, .tga, "
+                                   ".pcx or .webp");
     }
     float zoom = 1.0f;
     if (const std::string* value = args.Last("--zoom")) {

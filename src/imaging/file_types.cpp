@@ -14,11 +14,12 @@ struct ExtensionRow {
 };
 
 constexpr ExtensionRow kFormatTable[] = {
-    {"bmp", ImageFormat::Bmp},  {"dib", ImageFormat::Bmp},  {"jpg", ImageFormat::Jpg},
-    {"jpeg", ImageFormat::Jpg}, {"gif", ImageFormat::Gif},  {"png", ImageFormat::Png},
-    {"ico", ImageFormat::Ico},  {"tiff", ImageFormat::Tif}, {"tif", ImageFormat::Tif},
-    {"tga", ImageFormat::Tga},  {"pcx", ImageFormat::Pcx},  {"emf", ImageFormat::Wmf},
-    {"wmf", ImageFormat::Wmf},
+    {"bmp", ImageFormat::Bmp},   {"dib", ImageFormat::Bmp},   {"jpg", ImageFormat::Jpg},
+    {"jpeg", ImageFormat::Jpg},  {"gif", ImageFormat::Gif},   {"png", ImageFormat::Png},
+    {"ico", ImageFormat::Ico},   {"tiff", ImageFormat::Tif},  {"tif", ImageFormat::Tif},
+    {"tga", ImageFormat::Tga},   {"pcx", ImageFormat::Pcx},   {"emf", ImageFormat::Wmf},
+    {"wmf", ImageFormat::Wmf},   {"heic", ImageFormat::Heif}, {"heif", ImageFormat::Heif},
+    {"avif", ImageFormat::Avif}, {"webp", ImageFormat::Webp}, {"jxl", ImageFormat::Jxl},
 };
 
 // Lower-cases ASCII letters only: bytes of multi-byte UTF-8 characters are all 0x80 or more
@@ -48,6 +49,11 @@ const char kPictureOpenFilter[] = "All Files (*.*)|*.*|"
                                   "TIF Files (*.tif)|*.tif|"
                                   "TIFF Files (*.tiff)|*.tiff|"
                                   "WMF Files (*.wmf)|*.wmf|"
+                                  "AVIF Files (*.avif)|*.avif|"
+                                  "HEIC Files (*.heic)|*.heic|"
+                                  "HEIF Files (*.heif)|*.heif|"
+                                  "JPEG XL Files (*.jxl)|*.jxl|"
+                                  "WebP Files (*.webp)|*.webp|"
                                   "|";
 
 const char kPictureSaveFilter[] = "Windows Bitmap(*.bmp)|*.bmp|"
@@ -56,15 +62,17 @@ const char kPictureSaveFilter[] = "Windows Bitmap(*.bmp)|*.bmp|"
                                   "PCX(*.pcx)|*.pcx|"
                                   "Portable Network Graphics(*.png)|*.png|"
                                   "Tag Image File Format(*.tif)|*.tif|"
-                                  "All Files (*.*)|*.*||";
+                                  "All Files (*.*)|*.*|"
+                                  "WebP(*.webp)|*.webp||";
 
-const std::array<ExportType, 6> kExportTypes = {{
+const std::array<ExportType, 7> kExportTypes = {{
     {ImageFormat::Bmp, "bmp", "BMP Windows Bitmap"},
     {ImageFormat::Jpg, "jpg", "JPG JPEG"},
     {ImageFormat::Png, "png", "PNG Portable Network Graphics"},
     {ImageFormat::Tga, "tga", "TGA Targa"},
     {ImageFormat::Pcx, "pcx", "PCX PCX"},
     {ImageFormat::Tif, "tif", "TIFF Tag Image File Format"},
+    {ImageFormat::Webp, "webp", "WEBP WebP"},
 }};
 
 std::string GetExtension(std::string_view path) {

@@ -22,9 +22,11 @@ bool FormatFromExtension(std::string_view path, ImageFormat& format);
 // and leaves width and height as they were.
 bool ProbeImageSize(const std::string& path, int& width, int& height);
 
-// The filter of every dialog that opens a picture, "All Files" first.
+// The filter of every dialog that opens a picture, "All Files" first; the formats of today's
+// phones and browsers follow the older ones, so that each older entry keeps its place.
 extern const char kPictureOpenFilter[];
-// The filter of the image editor's Save As, whose default extension is kPictureSaveExtension.
+// The filter of the image editor's Save As, whose default extension is kPictureSaveExtension;
+// WebP, the one newer type that can be written, follows the older entries.
 extern const char kPictureSaveFilter[];
 inline constexpr const char* kPictureSaveExtension = "bmp";
 
@@ -34,8 +36,9 @@ struct ExportType {
     const char* extension;    // written after the page number, without the dot
     const char* description;  // shown in the list
 };
-// In the order of the list; the first is the default.
-extern const std::array<ExportType, 6> kExportTypes;
+// In the order of the list; the first is the default. WebP follows the six older types, which
+// keep their places.
+extern const std::array<ExportType, 7> kExportTypes;
 // The export type with this extension ("jpg"); null for another.
 const ExportType* ExportTypeForExtension(std::string_view extension);
 

@@ -42,6 +42,47 @@ bool LooksLikeMetafile(std::span<const std::uint8_t> bytes) {
            bytes[2] == 9 && bytes[3] == 0 && bytes[4] == 0 && (bytes[5] == 1 || bytes[5] == 3);
 }
 
+// The HEIF family starts with a file type box naming its brands: AVIF by an AV1 brand as the
+// major one or, under the generic image brands, among the compatible ones; HEIF by any other of
+// the family's brands.
+ImageFormat HeifKind(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 16 || std::memcmp(bytes.data() + 4, "ftyp", 4) != 0) {
+        return ImageFormat::Unknown;
+    }
+    const auto brandIs = [&bytes](std::size_t at, std::initializer_list<const char*> brands) {
+        for (const char* brand : brands) {
+            if (std::memcmp(bytes.data() + at, brand, 4) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (brandIs(8, {"avif", "avis"})) {
+        return ImageFormat::Avif;
+    }
+    const bool generic = brandIs(8, {"mif1", "msf1", "miaf"});
+    if (!generic && !brandIs(8, {"heic", "heix", "hevc", "hevx", "heim", "heis", "hevm", "hevs"})) {
+        return ImageFormat::Unknown;
+    }
+    if (generic) {
+        // Compatible brands follow the major brand and its version, up to the box's end.
+        const std::size_t boxSize = (std::size_t{bytes[0]} << 24) | (std::size_t{bytes[1]} << 16) |
+                                    (std::size_t{bytes[2]} << 8) | bytes[3];
+        const std::size_t end = std::min(boxSize, bytes.size());
+        for (std::size_t at = 16; at + 4 <= end; at += 4) {
+            if (brandIs(at, {"avif", "avis"})) {
+                return ImageFormat::Avif;
+            }
+        }
+    }
+    return ImageFormat::Heif;
+}
+
+bool LooksLikeJxl(std::span<const std::uint8_t> bytes) {
+    return StartsWith(bytes, {0xFF, 0x0A}) ||
+           StartsWith(bytes, {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A});
+}
+
 bool LooksLikeTga(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 18) {
         return false;
@@ -88,6 +129,14 @@ std::string_view FormatName(ImageFormat format) {
         return "pcx";
     case ImageFormat::Wmf:
         return "wmf";
+    case ImageFormat::Heif:
+        return "heic";
+    case ImageFormat::Avif:
+        return "avif";
+    case ImageFormat::Webp:
+        return "webp";
+    case ImageFormat::Jxl:
+        return "jxl";
     case ImageFormat::Unknown:
         break;
     }
@@ -109,6 +158,16 @@ ImageFormat DetectFormat(std::span<const std::uint8_t> bytes) {
     }
     if (StartsWith(bytes, {'I', 'I', 42, 0}) || StartsWith(bytes, {'M', 'M', 0, 42})) {
         return ImageFormat::Tif;
+    }
+    if (bytes.size() >= 12 && StartsWith(bytes, {'R', 'I', 'F', 'F'}) &&
+        std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
+        return ImageFormat::Webp;
+    }
+    if (const ImageFormat heif = HeifKind(bytes); heif != ImageFormat::Unknown) {
+        return heif;
+    }
+    if (LooksLikeJxl(bytes)) {
+        return ImageFormat::Jxl;
     }
     if (LooksLikeIcon(bytes)) {
         return ImageFormat::Ico;

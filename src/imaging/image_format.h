@@ -19,7 +19,11 @@ enum class ImageFormat : int {
     Tif = 6,
     Tga = 7,
     Pcx = 8,
-    Wmf = 10,  // placeable and plain Windows metafiles, and enhanced metafiles
+    Wmf = 10,   // placeable and plain Windows metafiles, and enhanced metafiles
+    Heif = 11,  // HEIF pictures of HEVC data (HEIC), read only
+    Avif = 12,  // HEIF pictures of AV1 data, read only
+    Webp = 13,
+    Jxl = 14,  // JPEG XL, read only
 };
 
 // The lower-case short name of a format, as `pagemoor-cli info` prints it ("jpg"); "unknown"

@@ -29,7 +29,9 @@ class NoiseSource;
 // How a picture is decoded.
 struct DecodeOptions {
     DecodeLimits limits;
-    // Turns photos upright by their EXIF orientation (JPEG and TIFF).
+    // Turns photos upright by their EXIF orientation (JPEG, TIFF and WebP). HEIF, AVIF and
+    // JPEG XL pictures carry their orientation in the format itself and always come out
+    // upright.
     bool applyOrientation = true;
     // JPEG only: decode at 1/2, 1/4 or 1/8 of the size with the codec's own scaling, for pictures
     // that are drawn that much smaller. Other formats ignore it.
@@ -39,6 +41,14 @@ struct DecodeOptions {
     // many pixels on both sides, so no more pixels are decoded than are drawn.
     int minWidth = 0;
     int minHeight = 0;
+};
+
+// How a picture is encoded; formats without these choices ignore them.
+struct EncodeOptions {
+    // WebP's lossy quality, 0..100: the quality every JPEG is written at.
+    int quality = 75;
+    // WebP: keeps every pixel as it is instead.
+    bool lossless = false;
 };
 
 // The largest of 1, 2, 4 and 8 by which a width x height picture can be reduced (each side
@@ -106,8 +116,9 @@ public:
     Status Load(const std::string& path, ImageFormat format, const DecodeOptions& options = {});
     Status Decode(std::span<const std::uint8_t> bytes, ImageFormat format,
                   const DecodeOptions& options = {});
-    Status Save(const std::string& path, ImageFormat format);
-    Status Encode(ImageFormat format, std::vector<std::uint8_t>& out);
+    Status Save(const std::string& path, ImageFormat format, const EncodeOptions& options = {});
+    Status Encode(ImageFormat format, std::vector<std::uint8_t>& out,
+                  const EncodeOptions& options = {});
     // The format the picture was decoded from; Unknown for a created picture.
     ImageFormat GetType() const { return type_; }
     // The EXIF orientation (1..8) the file declared, before it was applied; 1 without one.

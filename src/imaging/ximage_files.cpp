@@ -17,19 +17,31 @@ struct Codec {
     ImageFormat format;
     Status (*decode)(codecs::Bytes, const DecodeOptions&, CxImage&);
     Result<PictureInfo> (*readInfo)(codecs::Bytes, const DecodeOptions&);
-    Status (*encode)(const CxImage&, std::vector<std::uint8_t>&);
+    Status (*encode)(const CxImage&, const EncodeOptions&, std::vector<std::uint8_t>&);
 };
 
+// The encoder of a format that has no choices to make.
+template <Status (*Encode)(const CxImage&, std::vector<std::uint8_t>&)>
+Status WithoutOptions(const CxImage& image, const EncodeOptions&, std::vector<std::uint8_t>& out) {
+    return Encode(image, out);
+}
+
 constexpr Codec kCodecs[] = {
-    {ImageFormat::Bmp, codecs::DecodeBmp, codecs::ReadBmpInfo, codecs::EncodeBmp},
-    {ImageFormat::Gif, codecs::DecodeGif, codecs::ReadGifInfo, codecs::EncodeGif},
-    {ImageFormat::Jpg, codecs::DecodeJpeg, codecs::ReadJpegInfo, codecs::EncodeJpeg},
-    {ImageFormat::Png, codecs::DecodePng, codecs::ReadPngInfo, codecs::EncodePng},
-    {ImageFormat::Ico, codecs::DecodeIco, codecs::ReadIcoInfo, codecs::EncodeIco},
-    {ImageFormat::Tif, codecs::DecodeTiff, codecs::ReadTiffInfo, codecs::EncodeTiff},
-    {ImageFormat::Tga, codecs::DecodeTga, codecs::ReadTgaInfo, codecs::EncodeTga},
-    {ImageFormat::Pcx, codecs::DecodePcx, codecs::ReadPcxInfo, codecs::EncodePcx},
+    {ImageFormat::Bmp, codecs::DecodeBmp, codecs::ReadBmpInfo, WithoutOptions<codecs::EncodeBmp>},
+    {ImageFormat::Gif, codecs::DecodeGif, codecs::ReadGifInfo, WithoutOptions<codecs::EncodeGif>},
+    {ImageFormat::Jpg, codecs::DecodeJpeg, codecs::ReadJpegInfo,
+     WithoutOptions<codecs::EncodeJpeg>},
+    {ImageFormat::Png, codecs::DecodePng, codecs::ReadPngInfo, WithoutOptions<codecs::EncodePng>},
+    {ImageFormat::Ico, codecs::DecodeIco, codecs::ReadIcoInfo, WithoutOptions<codecs::EncodeIco>},
+    {ImageFormat::Tif, codecs::DecodeTiff, codecs::ReadTiffInfo,
+     WithoutOptions<codecs::EncodeTiff>},
+    {ImageFormat::Tga, codecs::DecodeTga, codecs::ReadTgaInfo, WithoutOptions<codecs::EncodeTga>},
+    {ImageFormat::Pcx, codecs::DecodePcx, codecs::ReadPcxInfo, WithoutOptions<codecs::EncodePcx>},
     {ImageFormat::Wmf, codecs::DecodeMetafile, codecs::ReadMetafileInfo, nullptr},
+    {ImageFormat::Heif, codecs::DecodeHeif, codecs::ReadHeifInfo, nullptr},
+    {ImageFormat::Avif, codecs::DecodeAvif, codecs::ReadAvifInfo, nullptr},
+    {ImageFormat::Webp, codecs::DecodeWebp, codecs::ReadWebpInfo, codecs::EncodeWebp},
+    {ImageFormat::Jxl, codecs::DecodeJxl, codecs::ReadJxlInfo, nullptr},
 };
 
 const Codec* CodecFor(ImageFormat format) {
@@ -184,7 +196,11 @@ Status CxImage::Decode(std::span<const std::uint8_t> bytes, ImageFormat format,
         // Every decoder's colours leave here as sRGB, whatever profile its file embedded.
         ConvertToSrgb(decoded);
         if (options.applyOrientation) {
+            // The quarter turns build a new picture, which carries no colour profile; the
+            // profile describes the pixels however they are turned.
+            std::vector<std::uint8_t> profile = decoded.GetIccProfile();
             ApplyOrientation(decoded);
+            decoded.SetIccProfile(std::move(profile));
         }
         *this = std::move(decoded);
         return Status();
@@ -212,7 +228,8 @@ Result<PictureInfo> ReadPictureInfo(const std::string& path, ImageFormat format,
                     [&](codecs::Bytes bytes) { return ReadPictureInfo(bytes, format, options); });
 }
 
-Status CxImage::Encode(ImageFormat format, std::vector<std::uint8_t>& out) {
+Status CxImage::Encode(ImageFormat format, std::vector<std::uint8_t>& out,
+                       const EncodeOptions& options) {
     if (!IsValid()) {
         return Fail("there is no picture to save");
     }
@@ -221,7 +238,7 @@ Status CxImage::Encode(ImageFormat format, std::vector<std::uint8_t>& out) {
         return Fail(std::string("pictures cannot be saved as ") + std::string(FormatName(format)));
     }
     std::vector<std::uint8_t> bytes;
-    if (Status encoded = codec->encode(*this, bytes); !encoded) {
+    if (Status encoded = codec->encode(*this, options, bytes); !encoded) {
         return Fail(encoded.message().empty() ? "the picture could not be encoded"
                                               : encoded.message());
     }
@@ -233,9 +250,9 @@ Status CxImage::Encode(ImageFormat format, std::vector<std::uint8_t>& out) {
     return Status();
 }
 
-Status CxImage::Save(const std::string& path, ImageFormat format) {
+Status CxImage::Save(const std::string& path, ImageFormat format, const EncodeOptions& options) {
     std::vector<std::uint8_t> bytes;
-    if (Status encoded = Encode(format, bytes); !encoded) {
+    if (Status encoded = Encode(format, bytes, options); !encoded) {
         return encoded;
     }
     return ReplaceFileContents(path, bytes);

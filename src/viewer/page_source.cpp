@@ -30,7 +30,9 @@ bool KitConverts(const QString& path) {
     const QString extension = QString::fromStdString(GetExtension(path.toStdString())).toLower();
     return extension == QLatin1String("pcx") || extension == QLatin1String("png") ||
            extension == QLatin1String("tga") || extension == QLatin1String("tif") ||
-           extension == QLatin1String("tiff");
+           extension == QLatin1String("tiff") || extension == QLatin1String("heic") ||
+           extension == QLatin1String("heif") || extension == QLatin1String("avif") ||
+           extension == QLatin1String("webp") || extension == QLatin1String("jxl");
 }
 
 // Whether a width x height page in `format` passes the kit's size check, which bounds every

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"UnknownType",
                     {"export-photos", "@/out", "--type", "gif"},
                     2,
-                    "--type takes bmp, jpg, png, tga, pcx or tif"},
+                    "--type takes bmp, jpg, png, tga, pcx, tif or webp"},
         RefusedCase{"MissingFolder", {"export-web"}, 2, "export-web"},
         RefusedCase{"ParentMissing", {"export-viewer", "@/New/Sub"}, 1, "cannot create folder"},
         RefusedCase{

@@ -39,6 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExtensionCase{"Png", "a.Png", "Png", true, ImageFormat::Png},
         ExtensionCase{"Tga", "a.tga", "tga", true, ImageFormat::Tga},
         ExtensionCase{"Pcx", "a.pcx", "pcx", true, ImageFormat::Pcx},
+        ExtensionCase{"Heic", "IMG_0001.HEIC", "HEIC", true, ImageFormat::Heif},
+        ExtensionCase{"Heif", "a.heif", "heif", true, ImageFormat::Heif},
+        ExtensionCase{"Avif", "a.avif", "avif", true, ImageFormat::Avif},
+        ExtensionCase{"Webp", "a.WebP", "WebP", true, ImageFormat::Webp},
+        ExtensionCase{"Jxl", "a.jxl", "jxl", true, ImageFormat::Jxl},
         // No dot: the caller's value stays.
         ExtensionCase{"NoDot", "C:\\Photos\\picture", "", false, ImageFormat::Bmp},
         // The last dot may sit in a folder name.
@@ -57,21 +62,26 @@ TEST(PictureFilters, ListEveryTypeInTheDialogsOrder) {
                  "EMF Files (*.emf)|*.emf|GIF Files (*.gif)|*.gif|ICON Files (*.ico)|*.ico|"
                  "JPEG Files (*.jpg)|*.jpg|PCX Files (*.pcx)|*.pcx|PNG Files (*.png)|*.png|"
                  "TGA Files (*.tga)|*.tga|TIF Files (*.tif)|*.tif|TIFF Files (*.tiff)|*.tiff|"
-                 "WMF Files (*.wmf)|*.wmf||");
+                 "WMF Files (*.wmf)|*.wmf|AVIF Files (*.avif)|*.avif|"
+                 "HEIC Files (*.heic)|*.heic|HEIF Files (*.heif)|*.heif|"
+                 "JPEG XL Files (*.jxl)|*.jxl|WebP Files (*.webp)|*.webp||");
     EXPECT_STREQ(kPictureSaveFilter,
                  "Windows Bitmap(*.bmp)|*.bmp|JPEG(*.jpg)|*.jpg|Targa(*.tga)|*.tga|"
                  "PCX(*.pcx)|*.pcx|Portable Network Graphics(*.png)|*.png|"
-                 "Tag Image File Format(*.tif)|*.tif|All Files (*.*)|*.*||");
+                 "Tag Image File Format(*.tif)|*.tif|All Files (*.*)|*.*|"
+                 "WebP(*.webp)|*.webp||");
 }
 
-TEST(ExportTypes, AreTheSixRowsWithBmpFirst) {
-    ASSERT_EQ(kExportTypes.size(), 6u);
+// The six older rows keep their places, so a chosen index means the same type; WebP follows.
+TEST(ExportTypes, AreTheSixOlderRowsWithBmpFirstThenWebp) {
+    ASSERT_EQ(kExportTypes.size(), 7u);
     const char* expected[][2] = {{"bmp", "BMP Windows Bitmap"},
                                  {"jpg", "JPG JPEG"},
                                  {"png", "PNG Portable Network Graphics"},
                                  {"tga", "TGA Targa"},
                                  {"pcx", "PCX PCX"},
-                                 {"tif", "TIFF Tag Image File Format"}};
+                                 {"tif", "TIFF Tag Image File Format"},
+                                 {"webp", "WEBP WebP"}};
     for (std::size_t i = 0; i < kExportTypes.size(); ++i) {
         EXPECT_STREQ(kExportTypes[i].extension, expected[i][0]);
         EXPECT_STREQ(kExportTypes[i].description, expected[i][1]);
@@ -81,6 +91,7 @@ TEST(ExportTypes, AreTheSixRowsWithBmpFirst) {
         EXPECT_EQ(ExportTypeForExtension(expected[i][0]), &kExportTypes[i]);
     }
     EXPECT_EQ(ExportTypeForExtension("gif"), nullptr);
+    EXPECT_EQ(ExportTypeForExtension("heic"), nullptr);
 }
 
 class ProbeImageSizeTest : public test::TempFolderTest {};

@@ -2,6 +2,7 @@
 // orientation the file declares, decode in file order, and come out upright as ImageMagick's
 // -auto-orient turns them.
 
+#include "exif_fixture.h"
 #include "library_codec_support.h"
 #include "support/case_name.h"
 #include "support/status.h"
@@ -11,44 +12,6 @@ namespace {
 
 const char* const kOrientationNames[] = {"TopLeft", "TopRight", "BottomRight", "BottomLeft",
                                          "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
-
-// An APP1 marker holding a minimal EXIF block: one IFD with the Orientation entry, in Intel or
-// Motorola byte order.
-std::vector<std::uint8_t> ExifApp1(int orientation, bool bigEndian) {
-    std::vector<std::uint8_t> tiff;
-    auto u16 = [&tiff, bigEndian](unsigned v) {
-        const std::uint8_t hi = static_cast<std::uint8_t>(v >> 8);
-        const std::uint8_t lo = static_cast<std::uint8_t>(v);
-        tiff.push_back(bigEndian ? hi : lo);
-        tiff.push_back(bigEndian ? lo : hi);
-    };
-    auto u32 = [&u16, bigEndian](unsigned v) {
-        u16(bigEndian ? v >> 16 : v & 0xFFFF);
-        u16(bigEndian ? v & 0xFFFF : v >> 16);
-    };
-    tiff.push_back(bigEndian ? 'M' : 'I');
-    tiff.push_back(bigEndian ? 'M' : 'I');
-    u16(42);
-    u32(8);       // the first IFD
-    u16(1);       // one entry
-    u16(0x0112);  // Orientation
-    u16(3);       // SHORT
-    u32(1);
-    u16(static_cast<unsigned>(orientation));
-    u16(0);
-    u32(0);  // no next IFD
-    std::vector<std::uint8_t> marker = {0xFF, 0xE1};
-    const std::size_t length = 2 + 6 + tiff.size();
-    marker.push_back(static_cast<std::uint8_t>(length >> 8));
-    marker.push_back(static_cast<std::uint8_t>(length));
-    for (const char c : std::string("Exif\0\0", 6)) {
-        marker.push_back(static_cast<std::uint8_t>(c));
-    }
-    for (const std::uint8_t b : tiff) {
-        marker.push_back(b);
-    }
-    return marker;
-}
 
 struct OrientationCase {
     std::string name;
@@ -86,7 +49,7 @@ protected:
         const auto plain = folder_ / "plain.jpg";
         EXPECT_TRUE(test::Magick(source + " " + test::Quoted(plain)));
         std::vector<std::uint8_t> bytes = test::FileBytes(plain);
-        const std::vector<std::uint8_t> app1 = ExifApp1(c.orientation, c.bigEndian);
+        const std::vector<std::uint8_t> app1 = test::ExifApp1(c.orientation, c.bigEndian);
         bytes.insert(bytes.begin() + 2, app1.begin(), app1.end());  // right after SOI
         test::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
         return path;
@@ -146,7 +109,7 @@ TEST(OrientationValues, OutOfRangeMeansUpright) {
     CxImage source = test::PatternPicture(16, 8, 24);
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(source.Encode(ImageFormat::Jpg, bytes));
-    const std::vector<std::uint8_t> app1 = ExifApp1(9, false);
+    const std::vector<std::uint8_t> app1 = test::ExifApp1(9, false);
     bytes.insert(bytes.begin() + 2, app1.begin(), app1.end());
     CxImage image;
     ASSERT_OK(image.Decode(bytes, ImageFormat::Jpg));

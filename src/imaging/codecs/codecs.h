@@ -58,6 +58,24 @@ Status DecodeIco(Bytes bytes, const DecodeOptions& options, CxImage& image);
 Result<PictureInfo> ReadIcoInfo(Bytes bytes, const DecodeOptions& options);
 Status EncodeIco(const CxImage& image, std::vector<std::uint8_t>& out);
 
+// HEIF pictures (HEIC) and AVIF, through libheif: the primary image, turned upright by the file's
+// own rotation and mirror properties; an EXIF orientation inside is never reported.
+Status DecodeHeif(Bytes bytes, const DecodeOptions& options, CxImage& image);
+Result<PictureInfo> ReadHeifInfo(Bytes bytes, const DecodeOptions& options);
+Status DecodeAvif(Bytes bytes, const DecodeOptions& options, CxImage& image);
+Result<PictureInfo> ReadAvifInfo(Bytes bytes, const DecodeOptions& options);
+
+// WebP: still pictures and the first frame of animations, reporting the EXIF orientation. The
+// encoder writes lossy pictures at the options' quality, or lossless ones.
+Status DecodeWebp(Bytes bytes, const DecodeOptions& options, CxImage& image);
+Result<PictureInfo> ReadWebpInfo(Bytes bytes, const DecodeOptions& options);
+Status EncodeWebp(const CxImage& image, const EncodeOptions& options,
+                  std::vector<std::uint8_t>& out);
+
+// JPEG XL: the first frame, turned upright by its codestream orientation.
+Status DecodeJxl(Bytes bytes, const DecodeOptions& options, CxImage& image);
+Result<PictureInfo> ReadJxlInfo(Bytes bytes, const DecodeOptions& options);
+
 // Windows metafiles (placeable or not) and enhanced metafiles, drawn at their natural size into
 // a 24-bit picture on white. There is no encoder.
 Status DecodeMetafile(Bytes bytes, const DecodeOptions& options, CxImage& image);
