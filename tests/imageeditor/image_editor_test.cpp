@@ -199,7 +199,9 @@ TEST_F(ImageEditorTest, OpenShowsThePictureUnscaledAndCentred) {
     ASSERT_EQ(prompter_.questions().size(), 1u);
     const FileQuestion& question = prompter_.questions()[0].file;
     EXPECT_EQ(question.filter.entries().front().description, QStringLiteral("All Files (*.*)"));
-    EXPECT_EQ(question.filter.entries().size(), 13u);
+    EXPECT_EQ(question.filter.entries().size(),
+              FileFilter::Parse(QString::fromLatin1(kPictureOpenFilter)).entries().size());
+    EXPECT_EQ(question.filter.entries().back().description, QStringLiteral("WebP Files (*.webp)"));
 
     // Drawn: the hatch around, the picture's own pixels in the middle.
     const QImage shown = View().viewport()->grab().toImage();

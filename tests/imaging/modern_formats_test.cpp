@@ -7,6 +7,8 @@
 // libjxl-tools). A missing tool fails the test that needs it.
 
 #include "exif_fixture.h"
+#include "icc_fixture.h"
+#include "imaging/color_profile.h"
 #include "imaging/file_types.h"
 #include "library_codec_support.h"
 #include "support/case_name.h"
@@ -341,23 +343,49 @@ INSTANTIATE_TEST_SUITE_P(Formats, TurnedFile, testing::ValuesIn(TurnCases()), te
 
 class ColourProfile : public test::TempFolderTest {};
 
-// The profile a file embeds stays with the picture when it is turned upright.
-TEST_F(ColourProfile, StaysWithAPictureTurnedUpright) {
+// A phone photo stored on its side with a wide-gamut profile comes out upright and in sRGB, as
+// littleCMS converts its colours, and its header names the profile.
+TEST_F(ColourProfile, IsAppliedToAPictureTurnedUpright) {
     const auto png = WritePng(SourcePicture(false), folder_ / "source.png");
     const auto plain = folder_ / "plain.webp";
     ASSERT_TRUE(Tool("cwebp -quiet -lossless -metadata exif " +
                      Quoted(JpegTurnedRight(folder_, png)) + " -o " + Quoted(plain)));
-    const std::string profile = "a stand-in for ICC bytes, which WebP carries as they are";
-    test::WriteBytes(folder_ / "profile.icc", profile);
+    const test::Bytes profile = test::DisplayP3();
+    test::WriteBytes(folder_ / "profile.icc", std::string(profile.begin(), profile.end()));
     const auto file = folder_ / "profiled.webp";
     ASSERT_TRUE(Tool("webpmux -set icc " + Quoted(folder_ / "profile.icc") + " " + Quoted(plain) +
                      " -o " + Quoted(file)));
+    CxImage stored;
+    ASSERT_OK(stored.Load(plain.string(), ImageFormat::Webp));
     CxImage image;
     ASSERT_OK(image.Load(file.string(), ImageFormat::Webp));
     EXPECT_EQ(image.GetExifOrientation(), 6);
-    EXPECT_EQ(image.GetWidth(), 48);
-    const std::vector<std::uint8_t>& kept = image.GetIccProfile();
-    EXPECT_EQ(std::string(kept.begin(), kept.end()), profile);
+    ASSERT_EQ(image.GetWidth(), 48);
+    ASSERT_EQ(image.GetHeight(), stored.GetHeight());
+    std::vector<RgbQuad> colours;
+    for (int y = 0; y < stored.GetHeight(); ++y) {
+        for (int x = 0; x < stored.GetWidth(); ++x) {
+            colours.push_back(stored.GetPixelColor(x, y));
+        }
+    }
+    const std::vector<RgbQuad> expected = test::LcmsToSrgb(profile, colours);
+    int worst = 0;
+    for (int y = 0, i = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x, ++i) {
+            const RgbQuad got = image.GetPixelColor(x, y);
+            const RgbQuad want = expected[static_cast<std::size_t>(i)];
+            worst = std::max({worst, std::abs(got.red - want.red), std::abs(got.green - want.green),
+                              std::abs(got.blue - want.blue)});
+        }
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_TRUE(image.GetIccProfile().empty());
+
+    const Result<PictureInfo> info = ReadPictureInfo(file.string(), ImageFormat::Webp);
+    ASSERT_OK(info);
+    const Result<std::string> described = DescribeIccProfile(info->iccProfile);
+    ASSERT_OK(described);
+    EXPECT_EQ(*described, "Display P3");
 }
 
 class HostileFile : public test::TempFolderTest {};

@@ -85,6 +85,21 @@ Status StartHeif(HeifJob& job, Bytes bytes, ImageFormat format, const DecodeOpti
     return CheckBufferSize(pixels, job.alpha ? 4 + 4 + 1 : 3 + 3 + 2, options.limits);
 }
 
+// The ICC profile the picture embeds, empty when it has none or describes its colours by codes
+// only.
+std::vector<std::uint8_t> EmbeddedProfile(const heif_image_handle* handle) {
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) {
+        return {};
+    }
+    std::vector<std::uint8_t> icc(heif_image_handle_get_raw_color_profile_size(handle));
+    if (icc.empty() ||
+        heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok) {
+        return {};
+    }
+    return icc;
+}
+
 Status ReadHeifPixels(HeifJob& job, ImageFormat format, const DecodeOptions& options,
                       CxImage& image) {
     heif_decoding_options* decoding = heif_decoding_options_alloc();
@@ -122,14 +137,7 @@ Status ReadHeifPixels(HeifJob& job, ImageFormat format, const DecodeOptions& opt
         StoreRgbRun(plane + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride),
                     channels, 0, row, static_cast<std::size_t>(width), image);
     }
-    const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(job.handle);
-    if (profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) {
-        std::vector<std::uint8_t> icc(heif_image_handle_get_raw_color_profile_size(job.handle));
-        if (!icc.empty() &&
-            heif_image_handle_get_raw_color_profile(job.handle, icc.data()).code == heif_error_Ok) {
-            image.SetIccProfile(std::move(icc));
-        }
-    }
+    image.SetIccProfile(EmbeddedProfile(job.handle));
     return Status();
 }
 
@@ -154,6 +162,7 @@ Result<PictureInfo> ReadInfo(Bytes bytes, ImageFormat format, const DecodeOption
     info.width = job.width;
     info.height = job.height;
     info.bpp = 24;
+    info.iccProfile = EmbeddedProfile(job.handle);
     return info;
 }
 

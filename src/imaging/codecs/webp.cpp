@@ -260,6 +260,9 @@ Result<PictureInfo> ReadWebpInfo(Bytes bytes, const DecodeOptions& options) {
     info.height = job.height;
     info.bpp = 24;
     info.exifOrientation = job.declaredOrientation();
+    if (const Bytes icc = Chunk(job.demux, "ICCP"); !icc.empty()) {
+        info.iccProfile.assign(icc.begin(), icc.end());
+    }
     return info;
 }
 
