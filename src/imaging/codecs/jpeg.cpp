@@ -5,6 +5,7 @@
 // into the picture's bottom-up rows, many rows per call, which keeps it as fast as djpeg.
 
 #include "imaging/codecs/codecs.h"
+#include "imaging/codecs/exif_orientation.h"
 #include "imaging/color_profile.h"
 #include "imaging/packed_pixels.h"
 
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
-#include <libexif/exif-data.h>
 
 namespace pagemoor::codecs {
 
@@ -79,18 +79,7 @@ int ExifOrientation(const jpeg_saved_marker_ptr markers) {
             std::memcmp(marker->data, "Exif\0\0", 6) != 0) {
             continue;
         }
-        ExifData* exif = exif_data_new_from_data(marker->data, marker->data_length);
-        if (exif == nullptr) {
-            return 0;
-        }
-        int orientation = 0;
-        ExifEntry* entry = exif_data_get_entry(exif, EXIF_TAG_ORIENTATION);
-        if (entry != nullptr && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 &&
-            entry->size >= 2 && entry->data != nullptr) {
-            orientation = exif_get_short(entry->data, exif_data_get_byte_order(exif));
-        }
-        exif_data_unref(exif);
-        return orientation >= 1 && orientation <= 8 ? orientation : 0;
+        return ExifBlockOrientation({marker->data, marker->data_length});
     }
     return 0;
 }
