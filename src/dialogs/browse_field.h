@@ -3,31 +3,12 @@
 // A path field of the editor's dialogs: an edit and its "..." button, which asks for a picture
 // file or a folder through the dialog's prompter and puts the choice into the edit.
 
-#include "platform/prompter.h"
+#include "uikit/dialog_prompter.h"
 #include "uikit/small_controls.h"
 
 #include <QLineEdit>
-#include <QPointer>
-
-#include <memory>
 
 namespace pagemoor {
-
-// The prompter a dialog asks through: the one set (tests), else Qt's dialogs over the owner.
-class DialogAsker {
-public:
-    explicit DialogAsker(QWidget* owner)
-        : owner_(owner) {}
-
-    // Not owned; null brings back Qt's dialogs.
-    void Set(Prompter* prompter) { prompter_ = prompter; }
-    Prompter& Get();
-
-private:
-    QPointer<QWidget> owner_;
-    Prompter* prompter_ = nullptr;
-    std::unique_ptr<Prompter> own_;
-};
 
 // A click on the button asks for a file or folder in the button's mode and puts the path
 // chosen into the edit. The question starts from the edit's text, so a cancelled one leaves the

@@ -127,13 +127,7 @@ int CImagePropDlg::RatioMaximum(int paperHundredthsMm, PixelDensity screen, int 
 }
 
 Prompter& CImagePropDlg::Ask() {
-    if (prompter_ != nullptr) {
-        return *prompter_;
-    }
-    if (ownPrompter_ == nullptr) {
-        ownPrompter_ = std::make_unique<DialogPrompter>(this);
-    }
-    return *ownPrompter_;
+    return asker_.Get();
 }
 
 void CImagePropDlg::InitDialog() {
@@ -259,7 +253,7 @@ void CImagePropDlg::EditPicture() {
     // The editor works on the resolved path, so that Save writes the file the page shows.
     const std::string resolved = shown_.Path;
     CImageEditorDlg editor(&shown_, nullptr, this);
-    editor.SetPrompter(prompter_);
+    editor.SetPrompter(asker_.Installed());
     if (imageCommands_) {
         editor.SetCommandRunner(imageCommands_);
     }

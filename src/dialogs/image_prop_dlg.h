@@ -14,6 +14,7 @@
 #include "document/page_objects.h"
 #include "imageeditor/image_editor_dlg.h"
 #include "uikit/clamped_spin_box.h"
+#include "uikit/dialog_prompter.h"
 #include "uikit/round_dialog.h"
 
 #include <QLabel>
@@ -53,7 +54,7 @@ public:
     // worked out when it first shows.
     void SetAlbumFolder(const std::string& folder);
     // Questions go to `prompter` instead of Qt dialogs (tests); not owned.
-    void SetPrompter(Prompter* prompter) { prompter_ = prompter; }
+    void SetPrompter(Prompter* prompter) { asker_.Set(prompter); }
     // What carries out the image editor's picture operations instead of its own.
     void SetImageCommandRunner(ImageCommandRunner run) { imageCommands_ = std::move(run); }
 
@@ -109,8 +110,7 @@ private:
     CColorSwatch* swatch_;
     CSkinButton* edit_;
     CImgScrollView* preview_;
-    std::unique_ptr<Prompter> ownPrompter_;
-    Prompter* prompter_ = nullptr;
+    DialogAsker asker_{this};
     ImageCommandRunner imageCommands_;
 };
 

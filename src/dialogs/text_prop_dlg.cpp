@@ -196,13 +196,7 @@ CSize CTextPropDlg::OneLineSize(const CTextObject& text) {
 }
 
 Prompter& CTextPropDlg::Ask() {
-    if (prompter_ != nullptr) {
-        return *prompter_;
-    }
-    if (ownPrompter_ == nullptr) {
-        ownPrompter_ = std::make_unique<DialogPrompter>(this);
-    }
-    return *ownPrompter_;
+    return asker_.Get();
 }
 
 void CTextPropDlg::InitDialog() {
@@ -351,7 +345,7 @@ void CTextPropDlg::EffectClicked(bool CTextObject::*effect, bool checked) {
 void CTextPropDlg::EditPicture() {
     // The editor works on a copy of the drawing; nothing comes back from it.
     CImageEditorDlg editor(nullptr, &previewImage_, this);
-    editor.SetPrompter(prompter_);
+    editor.SetPrompter(asker_.Installed());
     if (imageCommands_) {
         editor.SetCommandRunner(imageCommands_);
     }

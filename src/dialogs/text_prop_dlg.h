@@ -12,6 +12,7 @@
 #include "imageeditor/image_editor_dlg.h"
 #include "imaging/ximage.h"
 #include "uikit/clamped_spin_box.h"
+#include "uikit/dialog_prompter.h"
 #include "uikit/round_dialog.h"
 
 #include <QCheckBox>
@@ -50,7 +51,7 @@ public:
 
     // Questions (font, colours, the image editor's) go to `prompter` instead of Qt dialogs
     // (tests); not owned.
-    void SetPrompter(Prompter* prompter) { prompter_ = prompter; }
+    void SetPrompter(Prompter* prompter) { asker_.Set(prompter); }
     // What carries out the image editor's picture operations instead of its own.
     void SetImageCommandRunner(ImageCommandRunner run) { imageCommands_ = std::move(run); }
 
@@ -129,8 +130,7 @@ private:
     QCheckBox* watermark_;
     CSkinButton* edit_;
     CImgScrollView* preview_;
-    std::unique_ptr<Prompter> ownPrompter_;
-    Prompter* prompter_ = nullptr;
+    DialogAsker asker_{this};
     ImageCommandRunner imageCommands_;
 };
 

@@ -128,7 +128,7 @@ CAlbumEditorDlg::~CAlbumEditorDlg() {
 }
 
 void CAlbumEditorDlg::SetPrompter(Prompter* prompter) {
-    prompter_ = prompter;
+    asker_.Set(prompter);
 }
 
 void CAlbumEditorDlg::SetUrlOpener(std::function<bool(const QUrl&)> open) {
@@ -136,13 +136,7 @@ void CAlbumEditorDlg::SetUrlOpener(std::function<bool(const QUrl&)> open) {
 }
 
 Prompter& CAlbumEditorDlg::Ask() {
-    if (prompter_ != nullptr) {
-        return *prompter_;
-    }
-    if (ownPrompter_ == nullptr) {
-        ownPrompter_ = std::make_unique<DialogPrompter>(this);
-    }
-    return *ownPrompter_;
+    return asker_.Get();
 }
 
 void CAlbumEditorDlg::CreateBand() {
@@ -444,7 +438,7 @@ void CAlbumEditorDlg::AddThumbnail() {
 
 void CAlbumEditorDlg::AlbumProperties() {
     CAlbumPropDlg dialog(session_.Album().bgimg, this);
-    dialog.SetPrompter(prompter_);
+    dialog.SetPrompter(asker_.Installed());
     if (dialog.exec() == QDialog::Accepted) {
         session_.SetAlbumBackground(dialog.Background());
     }
@@ -456,7 +450,7 @@ void CAlbumEditorDlg::PageProperties() {
         return;
     }
     CPagePropDlg dialog(page->BgImg, this);
-    dialog.SetPrompter(prompter_);
+    dialog.SetPrompter(asker_.Installed());
     if (dialog.exec() == QDialog::Accepted) {
         session_.SetPageBackground(session_.CurrentPage(), dialog.Background());
     }
@@ -474,14 +468,14 @@ void CAlbumEditorDlg::ObjectProperties() {
     if (CImageObject* picture = values.picture()) {
         CImagePropDlg dialog(picture, paper, this);
         dialog.SetAlbumFolder(session_.Album().folder);
-        dialog.SetPrompter(prompter_);
+        dialog.SetPrompter(asker_.Installed());
         if (imageCommands_) {
             dialog.SetImageCommandRunner(imageCommands_);
         }
         result = dialog.exec();
     } else if (CTextObject* text = values.text()) {
         CTextPropDlg dialog(text, paper, this);
-        dialog.SetPrompter(prompter_);
+        dialog.SetPrompter(asker_.Installed());
         if (imageCommands_) {
             dialog.SetImageCommandRunner(imageCommands_);
         }
@@ -497,7 +491,7 @@ void CAlbumEditorDlg::ObjectProperties() {
 
 void CAlbumEditorDlg::Export(int command) {
     ExportEnvironment environment;
-    environment.prompter = prompter_;
+    environment.prompter = asker_.Installed();
     environment.openUrl = openUrl_;
     environment.progressDelay = progressDelay_;
     environment.cache = &PictureCache::Shared();
@@ -768,7 +762,7 @@ void CAlbumEditorDlg::SetMaximizeBitmap(int bitmap) {
 
 void CAlbumEditorDlg::ImageEditor() {
     CImageEditorDlg editor(nullptr, nullptr, this);
-    editor.SetPrompter(prompter_);
+    editor.SetPrompter(asker_.Installed());
     if (imageCommands_) {
         editor.SetCommandRunner(imageCommands_);
     }

@@ -15,6 +15,7 @@
 #include "imageeditor/image_editor_dlg.h"
 #include "render/undrawn_pictures.h"
 #include "session/editing_session.h"
+#include "uikit/dialog_prompter.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -164,8 +165,7 @@ private:
     void OpenProperties();
 
     session::EditingSession session_;
-    std::unique_ptr<Prompter> ownPrompter_;
-    Prompter* prompter_ = nullptr;
+    DialogAsker asker_{this};
     std::function<bool(const QUrl&)> openUrl_;
     PageSetupAsker pageSetup_;
     PrintDialogRunner printDialog_;

@@ -175,13 +175,7 @@ CSkinButton* CImageEditorDlg::Button(int id) const {
 }
 
 Prompter& CImageEditorDlg::Ask() {
-    if (prompter_ != nullptr) {
-        return *prompter_;
-    }
-    if (ownPrompter_ == nullptr) {
-        ownPrompter_ = std::make_unique<DialogPrompter>(this);
-    }
-    return *ownPrompter_;
+    return asker_.Get();
 }
 
 void CImageEditorDlg::Say(const QString& text) {

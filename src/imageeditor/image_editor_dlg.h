@@ -8,6 +8,7 @@
 // The picture operations themselves (everything in the Edit and Filter menus but Undo, Redo and
 // Crop) are carried out by the command runner the owner installs; without one they do nothing.
 
+#include "uikit/dialog_prompter.h"
 #include "uikit/round_dialog.h"
 
 #include <QString>
@@ -47,7 +48,7 @@ public:
     ~CImageEditorDlg() override;
 
     // Questions go to `prompter` instead of Qt dialogs (tests); the window does not own it.
-    void SetPrompter(Prompter* prompter) { prompter_ = prompter; }
+    void SetPrompter(Prompter* prompter) { asker_.Set(prompter); }
     void SetCommandRunner(ImageCommandRunner runner) { runner_ = std::move(runner); }
 
     // Opens the picture named on the command line; says why when it cannot. True when opened.
@@ -115,8 +116,7 @@ private:
     CImgScrollView* view_ = nullptr;
     std::array<CSkinButton*, 3> menuButtons_{};
     std::array<CSkinButton*, 5> toolButtons_{};
-    std::unique_ptr<Prompter> ownPrompter_;
-    Prompter* prompter_ = nullptr;
+    DialogAsker asker_{this};
     ImageCommandRunner runner_;
 };
 

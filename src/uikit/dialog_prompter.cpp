@@ -167,4 +167,14 @@ std::optional<FontChoice> DialogPrompter::ChooseFont(const FontChoice& initial) 
     return result;
 }
 
+Prompter& DialogAsker::Get() {
+    if (prompter_ != nullptr) {
+        return *prompter_;
+    }
+    if (!own_) {
+        own_ = std::make_unique<DialogPrompter>(owner_);
+    }
+    return *own_;
+}
+
 }  // namespace pagemoor

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace pagemoor {
 
 class DialogPrompter : public Prompter {
@@ -26,6 +28,26 @@ public:
 
 private:
     QPointer<QWidget> owner_;
+};
+
+// The prompter a window asks through: the one installed (tests), else Qt's dialogs over the
+// window, made when first needed.
+class DialogAsker {
+public:
+    explicit DialogAsker(QWidget* owner)
+        : owner_(owner) {}
+
+    // Not owned; null brings back Qt's dialogs.
+    void Set(Prompter* prompter) { prompter_ = prompter; }
+    // The prompter installed, null when there is none (what a window hands on to the windows it
+    // opens, so that they ask the same way).
+    Prompter* Installed() const { return prompter_; }
+    Prompter& Get();
+
+private:
+    QPointer<QWidget> owner_;
+    Prompter* prompter_ = nullptr;
+    std::unique_ptr<Prompter> own_;
 };
 
 }  // namespace pagemoor
