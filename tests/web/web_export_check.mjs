@@ -8,11 +8,12 @@
 // PAGEMOOR_CHROMIUM names another Chromium than /usr/bin/chromium. Exits 1 with the reason on
 // the first failure; the exported site is then kept for a look, and its folder printed.
 
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+
+import { CheckFailure, fail, loadPlaywright, runCli as runCliWith, solidBmp } from './check_support.mjs';
 
 const [cli, outputDir] = process.argv.slice(2);
 const chromiumPath = process.env.PAGEMOOR_CHROMIUM || '/usr/bin/chromium';
@@ -30,44 +31,8 @@ const PER_INDEX = 9;
 // JPEG at quality 75 moves a flat colour by a few levels.
 const COLOUR_TOLERANCE = 24;
 
-class CheckFailure extends Error {}
-
-function fail(message) {
-  throw new CheckFailure(message);
-}
-
-// A 24-bit bottom-up BMP of one colour.
-function solidBmp(width, height, [r, g, b]) {
-  const rowBytes = Math.ceil((width * 3) / 4) * 4;
-  const size = 54 + rowBytes * height;
-  const bmp = Buffer.alloc(size);
-  bmp.write('BM', 0, 'latin1');
-  bmp.writeUInt32LE(size, 2);
-  bmp.writeUInt32LE(54, 10);
-  bmp.writeUInt32LE(40, 14);
-  bmp.writeInt32LE(width, 18);
-  bmp.writeInt32LE(height, 22);
-  bmp.writeUInt16LE(1, 26);
-  bmp.writeUInt16LE(24, 28);
-  bmp.writeUInt32LE(rowBytes * height, 34);
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      const at = 54 + y * rowBytes + x * 3;
-      bmp[at] = b;
-      bmp[at + 1] = g;
-      bmp[at + 2] = r;
-    }
-  }
-  return bmp;
-}
-
 function runCli(args) {
-  try {
-    execFileSync(cli, args, { stdio: ['ignore', 'pipe', 'pipe'], timeout: 60000 });
-  } catch (error) {
-    const said = error.stderr ? error.stderr.toString().trim() : error.message;
-    fail(`pagemoor-cli ${args.join(' ')} failed (exit ${error.status}): ${said}`);
-  }
+  return runCliWith(cli, args);
 }
 
 function makeSite(work) {
@@ -84,13 +49,6 @@ function makeSite(work) {
   return site;
 }
 
-async function loadImport() {
-  try {
-    return await import('playwright-core');
-  } catch (error) {
-    fail(`playwright-core is not installed in tests/web (run scripts/setup): ${error.message}`);
-  }
-}
 
 function fileOf(page) {
   return path.basename(new URL(page.url()).pathname);
@@ -272,7 +230,7 @@ async function main() {
   let browser = null;
   try {
     const site = makeSite(work);
-    const { chromium } = await loadImport();
+    const { chromium } = await loadPlaywright();
     // A canvas may read back pictures of file: pages only with this switch; the check reads
     // the page pictures' colours that way.
     browser = await chromium.launch({
