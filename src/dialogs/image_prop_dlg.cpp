@@ -13,7 +13,6 @@
 #include "uikit/small_controls.h"
 #include "uikit/tick_box.h"
 
-#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,12 +25,6 @@ constexpr int kFullTurn = 360;
 
 QColor SwatchColour(const RgbQuad& quad) {
     return QColor(quad.red, quad.green, quad.blue);
-}
-
-// Shows the value without running the edit's handler again.
-void Rewrite(CClampedSpinBox* edit, int value) {
-    const QSignalBlocker quiet(edit);
-    edit->setValue(value);
 }
 
 }  // namespace
@@ -155,8 +148,7 @@ void CImagePropDlg::InitDialog() {
     rotateEdit_->setRange(0, kFullTurn);
     transparencyEdit_->setRange(0, 255);
     // An angle of whole turns and more is the angle left after them.
-    rotateEdit_->setValue(object_->Rotate >= kFullTurn ? object_->Rotate % kFullTurn
-                                                       : object_->Rotate);
+    rotateEdit_->setValue(rotateEdit_->Reduced(object_->Rotate));
     transparencyEdit_->setValue(object_->TransParency);
     horizontalEdit_->setValue(object_->XFactor);
     verticalEdit_->setValue(object_->YFactor);
@@ -198,11 +190,6 @@ void CImagePropDlg::ShowObject() {
 void CImagePropDlg::RotateChanged(int value) {
     if (loading_) {
         return;
-    }
-    // The arrows reach 360, which is no turn at all.
-    if (value >= kFullTurn) {
-        value %= kFullTurn;
-        Rewrite(rotateEdit_, value);
     }
     object_->Rotate = value;
     ShowObject();

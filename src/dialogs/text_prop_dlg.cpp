@@ -215,9 +215,8 @@ void CTextPropDlg::InitDialog() {
     ShowSize();
     object_->Size = {widthEdit_->value(), heightEdit_->value()};
     // An angle of whole turns and more is the angle left after them.
-    object_->Rotate =
-        object_->Rotate >= kFullTurn ? object_->Rotate % kFullTurn : std::max(object_->Rotate, 0);
-    Rewrite(rotateEdit_, object_->Rotate);
+    Rewrite(rotateEdit_, rotateEdit_->Reduced(object_->Rotate));
+    object_->Rotate = rotateEdit_->value();
     ShowFontAndColours();
     loading_ = false;
     RenderPreview();
@@ -317,11 +316,6 @@ void CTextPropDlg::SizeChanged() {
 void CTextPropDlg::RotateChanged(int value) {
     if (loading_) {
         return;
-    }
-    // The arrows reach 360, which is no turn at all.
-    if (value >= kFullTurn) {
-        value %= kFullTurn;
-        Rewrite(rotateEdit_, value);
     }
     object_->Rotate = value;
     FitOneLine();

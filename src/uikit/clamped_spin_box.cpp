@@ -42,6 +42,18 @@ std::optional<QString> CClampedSpinBox::Clamped(const QString& text, int minimum
     return reduced ? QString::number(value) : text;
 }
 
+int CClampedSpinBox::Reduced(int value) const {
+    return modulus_ > 0 && value >= modulus_ ? value % modulus_ : value;
+}
+
+void CClampedSpinBox::stepBy(int steps) {
+    // One change of value, so that a step to the modulus is seen only as the angle it means.
+    const long long stepped =
+        static_cast<long long>(value()) + static_cast<long long>(steps) * singleStep();
+    setValue(Reduced(static_cast<int>(std::clamp<long long>(stepped, minimum(), maximum()))));
+    selectAll();
+}
+
 QValidator::State CClampedSpinBox::validate(QString& input, int& pos) const {
     const std::optional<QString> shown = Clamped(input, minimum(), maximum(), modulus_);
     if (!shown) {

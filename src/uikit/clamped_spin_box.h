@@ -7,7 +7,8 @@
 // of range.
 //
 // An angle edit turns instead: with a modulus set, a typed number of the modulus or more becomes
-// what is left of it after whole turns (400 shows 40 for a modulus of 360).
+// what is left of it after whole turns (400 shows 40 for a modulus of 360), and so does a step of
+// the arrows or the wheel that reaches the modulus (359 and up shows 0).
 
 #include <QSpinBox>
 #include <QString>
@@ -27,6 +28,9 @@ public:
     // default) reduces nothing.
     void SetModulus(int modulus) { modulus_ = modulus; }
     int Modulus() const { return modulus_; }
+    // What the edit shows for `value`: with a modulus, a value of the modulus or more reduced by
+    // whole turns; the value itself otherwise.
+    int Reduced(int value) const;
 
     // The text to show for what was typed, within [minimum, maximum]: the text itself when it is
     // a number in range, the bound it passed otherwise. Nothing for text that is not digits.
@@ -34,6 +38,8 @@ public:
     // modulus first reduces a number of the modulus or more to its remainder.
     static std::optional<QString> Clamped(const QString& text, int minimum, int maximum,
                                           int modulus = 0);
+
+    void stepBy(int steps) override;
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;

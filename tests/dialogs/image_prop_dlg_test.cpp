@@ -10,6 +10,7 @@
 #include "support/modal.h"
 #include "support/pictures.h"
 #include "support/status.h"
+#include "support/typing.h"
 #include "uikit/small_controls.h"
 
 #include <QTest>
@@ -27,11 +28,7 @@ const RgbQuad kLeft = test::Rgb(200, 10, 10);
 const RgbQuad kRight = test::Rgb(10, 10, 200);
 const RgbQuad kBlack = test::Rgb(0, 0, 0);
 
-void TypeInto(CClampedSpinBox* edit, const QString& keys) {
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, keys);
-}
+using test::TypeInto;
 
 QColor ColourOf(const RgbQuad& quad) {
     return QColor(quad.red, quad.green, quad.blue);

@@ -9,6 +9,7 @@
 #include "platform/prompter.h"
 #include "render/text_object.h"
 #include "support/modal.h"
+#include "support/typing.h"
 #include "uikit/small_controls.h"
 
 #include <QTest>
@@ -20,11 +21,7 @@
 namespace pagemoor {
 namespace {
 
-void TypeInto(CClampedSpinBox* edit, const QString& keys) {
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, keys);
-}
+using test::TypeInto;
 
 // Clicks the check box's square, as a user does; its middle may lie beyond a short label.
 void Click(QCheckBox* box) {

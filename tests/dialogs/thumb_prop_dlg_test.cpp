@@ -2,6 +2,7 @@
 
 #include "dialogs/thumb_prop_dlg.h"
 #include "support/modal.h"
+#include "support/typing.h"
 
 #include <QLabel>
 #include <QTest>
@@ -12,12 +13,7 @@
 namespace pagemoor {
 namespace {
 
-// Replaces the whole text of the edit by typing, as a user who selects it all and types.
-void TypeInto(CClampedSpinBox* edit, const QString& keys) {
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, keys);
-}
+using test::TypeInto;
 
 QString Shown(const CClampedSpinBox* edit) {
     return edit->text();

@@ -13,6 +13,7 @@
 #include "imageeditor/img_scroll_view.h"
 #include "imaging/ximage.h"
 #include "support/modal.h"
+#include "support/typing.h"
 #include "uikit/clamped_spin_box.h"
 #include "uikit/skin_button.h"
 
@@ -160,9 +161,7 @@ TEST_F(PropertyCommandsTest, PageBackgroundIsTheCurrentPagesOnly) {
 TEST_F(PropertyCommandsTest, CurrentObjectOpensTheDialogOfItsKind) {
     SelectedPicture(qRgb(200, 0, 0));
     WhenShown<CImagePropDlg>([](CImagePropDlg* dialog) {
-        dialog->RotateEdit()->setFocus();
-        QTest::keyClick(dialog->RotateEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(dialog->RotateEdit(), QStringLiteral("400"));
+        pagemoor::test::TypeInto(dialog->RotateEdit(), QStringLiteral("400"));
         QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
     });
     Window().RunCommand(kCmdObjectProperties);
@@ -224,9 +223,7 @@ TEST_F(PropertyCommandsTest, CancelAfterSavingThePictureRedrawsThePage) {
             editor->RunCommand(kImgCmdExit);
         });
         QTest::mouseClick(dialog->EditButton(), Qt::LeftButton);
-        dialog->RotateEdit()->setFocus();
-        QTest::keyClick(dialog->RotateEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(dialog->RotateEdit(), QStringLiteral("30"));
+        pagemoor::test::TypeInto(dialog->RotateEdit(), QStringLiteral("30"));
         QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
     });
     Window().RunCommand(kCmdObjectProperties);

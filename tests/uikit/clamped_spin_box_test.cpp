@@ -5,6 +5,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace pagemoor {
 namespace {
 
@@ -42,6 +44,31 @@ TEST(ClampedSpinBox, TypedDigitsShowInRangeOrTurnedByTheModulus) {
             EXPECT_EQ(edit.value(), c.shown.toInt()) << c.typed.toStdString();
         }
     }
+}
+
+// The arrows of an angle edit turn past the last degree to 0 in one change, so that whoever
+// follows the edit never sees the whole turn; without a modulus they stop at the bound.
+TEST(ClampedSpinBox, ArrowsTurnAnAngleEditPastItsLastDegree) {
+    CClampedSpinBox angle;
+    angle.setRange(0, 360);
+    angle.SetModulus(360);
+    angle.setValue(359);
+    std::vector<int> seen;
+    QObject::connect(&angle, &QSpinBox::valueChanged, [&](int value) { seen.push_back(value); });
+    QTest::keyClick(&angle, Qt::Key_Up);
+    EXPECT_EQ(angle.value(), 0);
+    EXPECT_EQ(seen, std::vector<int>{0});
+    QTest::keyClick(&angle, Qt::Key_Down);
+    EXPECT_EQ(angle.value(), 0);
+    EXPECT_EQ(angle.Reduced(725), 5);
+
+    CClampedSpinBox plain;
+    plain.setRange(0, 360);
+    plain.setValue(359);
+    QTest::keyClick(&plain, Qt::Key_Up);
+    QTest::keyClick(&plain, Qt::Key_Up);
+    EXPECT_EQ(plain.value(), 360);
+    EXPECT_EQ(plain.Reduced(725), 725);
 }
 
 }  // namespace
