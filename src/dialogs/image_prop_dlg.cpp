@@ -241,9 +241,7 @@ void CImagePropDlg::EditPicture() {
     const std::string resolved = shown_.Path;
     CImageEditorDlg editor(&shown_, nullptr, this);
     editor.SetPrompter(asker_.Installed());
-    if (imageCommands_) {
-        editor.SetCommandRunner(imageCommands_);
-    }
+    editor.SetCommandRunner(imageCommands_);
     editor.exec();
     if (shown_.Path != resolved) {
         // Save As put the picture in another file.

@@ -340,9 +340,7 @@ void CTextPropDlg::EditPicture() {
     // The editor works on a copy of the drawing; nothing comes back from it.
     CImageEditorDlg editor(nullptr, &previewImage_, this);
     editor.SetPrompter(asker_.Installed());
-    if (imageCommands_) {
-        editor.SetCommandRunner(imageCommands_);
-    }
+    editor.SetCommandRunner(imageCommands_);
     editor.exec();
 }
 

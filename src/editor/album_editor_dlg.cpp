@@ -469,16 +469,12 @@ void CAlbumEditorDlg::ObjectProperties() {
         CImagePropDlg dialog(picture, paper, this);
         dialog.SetAlbumFolder(session_.Album().folder);
         dialog.SetPrompter(asker_.Installed());
-        if (imageCommands_) {
-            dialog.SetImageCommandRunner(imageCommands_);
-        }
+        dialog.SetImageCommandRunner(imageCommands_);
         result = dialog.exec();
     } else if (CTextObject* text = values.text()) {
         CTextPropDlg dialog(text, paper, this);
         dialog.SetPrompter(asker_.Installed());
-        if (imageCommands_) {
-            dialog.SetImageCommandRunner(imageCommands_);
-        }
+        dialog.SetImageCommandRunner(imageCommands_);
         result = dialog.exec();
     } else {
         CThumbPropDlg dialog(values.thumbnail(), session_.Album().PageCount(), this);
@@ -763,9 +759,7 @@ void CAlbumEditorDlg::SetMaximizeBitmap(int bitmap) {
 void CAlbumEditorDlg::ImageEditor() {
     CImageEditorDlg editor(nullptr, nullptr, this);
     editor.SetPrompter(asker_.Installed());
-    if (imageCommands_) {
-        editor.SetCommandRunner(imageCommands_);
-    }
+    editor.SetCommandRunner(imageCommands_);
     editor.exec();
 }
 

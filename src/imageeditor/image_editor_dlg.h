@@ -49,7 +49,12 @@ public:
 
     // Questions go to `prompter` instead of Qt dialogs (tests); the window does not own it.
     void SetPrompter(Prompter* prompter) { asker_.Set(prompter); }
-    void SetCommandRunner(ImageCommandRunner runner) { runner_ = std::move(runner); }
+    // An empty runner keeps the one the window has, so owners can hand on what they were given.
+    void SetCommandRunner(ImageCommandRunner runner) {
+        if (runner) {
+            runner_ = std::move(runner);
+        }
+    }
 
     // Opens the picture named on the command line; says why when it cannot. True when opened.
     bool OpenAtStart(const QString& path);

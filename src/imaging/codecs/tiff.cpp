@@ -420,18 +420,21 @@ Status StartTiff(const DecodeOptions& options, TiffHeader& h) {
     return StartScanlines(h, options);
 }
 
-// After StartScanlines: the picture, line by line.
-Status ReadScanlines(TiffHeader& h, const DecodeOptions& options, CxImage& image) {
-    TIFF* tiff = h.handle.get();
+// The picture of the header's size and depth, with an alpha plane when the file has alpha.
+Status CreatePicture(const TiffHeader& h, const DecodeOptions& options, CxImage& image) {
     if (Status created = image.Create(static_cast<int>(h.width), static_cast<int>(h.height), h.bpp,
                                       options.limits);
         !created) {
         return created;
     }
-    if (h.alpha) {
-        if (Status alpha = image.AlphaCreate(); !alpha) {
-            return alpha;
-        }
+    return h.alpha ? image.AlphaCreate() : Status();
+}
+
+// After StartScanlines: the picture, line by line.
+Status ReadScanlines(TiffHeader& h, const DecodeOptions& options, CxImage& image) {
+    TIFF* tiff = h.handle.get();
+    if (Status created = CreatePicture(h, options, image); !created) {
+        return created;
     }
     if (h.photometric == PHOTOMETRIC_PALETTE) {
         image.SetPalette(h.palette);
@@ -554,15 +557,8 @@ void LabSamples(const std::uint8_t* line, int bits, bool signedAb, std::size_t p
 // After StartScanlines, for the layouts read sample by sample: the picture, line by line.
 Status ReadSamples(TiffHeader& h, const DecodeOptions& options, CxImage& image) {
     TIFF* tiff = h.handle.get();
-    if (Status created = image.Create(static_cast<int>(h.width), static_cast<int>(h.height), h.bpp,
-                                      options.limits);
-        !created) {
+    if (Status created = CreatePicture(h, options, image); !created) {
         return created;
-    }
-    if (h.alpha) {
-        if (Status alpha = image.AlphaCreate(); !alpha) {
-            return alpha;
-        }
     }
     using Samples = TiffHeader::Samples;
     const int width = image.GetWidth();
