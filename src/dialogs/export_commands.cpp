@@ -14,8 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <memory>
-
 namespace pagemoor {
 namespace {
 
@@ -29,23 +27,6 @@ struct ExportJob {
     std::function<ExportReport(const ExportOptions&)> run;
     // The file the offer opens, relative to the folder written; empty: the folder itself.
     QString opened;
-};
-
-// The prompter of the environment, or Qt's dialogs over the parent for as long as it lives.
-class Asker {
-public:
-    Asker(const ExportEnvironment& env, QWidget* parent) {
-        if (env.prompter == nullptr) {
-            own_ = std::make_unique<DialogPrompter>(parent);
-        }
-        prompter_ = env.prompter != nullptr ? env.prompter : own_.get();
-    }
-    Prompter& operator*() const { return *prompter_; }
-    Prompter* get() const { return prompter_; }
-
-private:
-    std::unique_ptr<Prompter> own_;
-    Prompter* prompter_;
 };
 
 void Tell(Prompter& ask, const QString& text, MessageIcon icon) {
@@ -148,52 +129,58 @@ void RunExport(const CAlbum& album, QWidget* parent, const ExportEnvironment& en
 }  // namespace
 
 void ExportPhotosCommand(const CAlbum& album, QWidget* parent, const ExportEnvironment& env) {
-    const Asker ask(env, parent);
-    if (RefuseEmptyAlbum(album, *ask)) {
+    DialogAsker asker(parent);
+    asker.Set(env.prompter);
+    Prompter& ask = asker.Get();
+    if (RefuseEmptyAlbum(album, ask)) {
         return;
     }
     CExportPhotosDlg dialog(parent);
-    dialog.SetPrompter(ask.get());
+    dialog.SetPrompter(&ask);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     const PhotoExportChoices choices = dialog.Choices();
-    RunExport(album, parent, env, *ask,
+    RunExport(album, parent, env, ask,
               {Tr("Export photos"),
                [&](const ExportOptions& options) { return ExportPhotos(album, choices, options); },
                {}});
 }
 
 void ExportWebCommand(const CAlbum& album, QWidget* parent, const ExportEnvironment& env) {
-    const Asker ask(env, parent);
-    if (RefuseEmptyAlbum(album, *ask)) {
+    DialogAsker asker(parent);
+    asker.Set(env.prompter);
+    Prompter& ask = asker.Get();
+    if (RefuseEmptyAlbum(album, ask)) {
         return;
     }
     CExportWebDlg dialog(parent);
-    dialog.SetPrompter(ask.get());
+    dialog.SetPrompter(&ask);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     const std::string folder = dialog.Folder();
-    RunExport(album, parent, env, *ask,
+    RunExport(album, parent, env, ask,
               {Tr("Export web pages"),
                [&](const ExportOptions& options) { return ExportWebPages(album, folder, options); },
                QString::fromStdString(IndexFileName(0))});
 }
 
 void ExportAlbumCommand(const CAlbum& album, QWidget* parent, const ExportEnvironment& env) {
-    const Asker ask(env, parent);
-    if (RefuseEmptyAlbum(album, *ask)) {
+    DialogAsker asker(parent);
+    asker.Set(env.prompter);
+    Prompter& ask = asker.Get();
+    if (RefuseEmptyAlbum(album, ask)) {
         return;
     }
     CExportAlbumDlg dialog(parent);
-    dialog.SetPrompter(ask.get());
+    dialog.SetPrompter(&ask);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     const std::string folder = dialog.Folder();
     RunExport(
-        album, parent, env, *ask,
+        album, parent, env, ask,
         {Tr("Export the album"),
          [&](const ExportOptions& options) { return ExportViewerAlbum(album, folder, options); },
          {}});
