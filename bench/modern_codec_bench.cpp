@@ -1,8 +1,9 @@
 // Decoding a 12-megapixel HEIC and AVIF photo (the generated photo of bench_photo.h, or
 // $PAGEMOOR_BENCH_PHOTO), beside the libraries' own command-line decoders on the same file:
-// heif-convert and avifdec, writing raw YUV (y4m), which costs them no encoding. Each figure is
-// wall-clock time, since every decoder here runs on several threads and the tools in their own
-// process. The target: ours within 1.2 x of the tool's.
+// heif-convert and avifdec (on one thread, its default, and on every core), writing raw YUV
+// (y4m), which costs them no encoding and no colour conversion. Each figure is wall-clock time,
+// since the decoders run on several threads and the tools in their own process. The target:
+// ours within 1.2 x of the tool's.
 //
 // The files are made once by heif-enc and avifenc (from scripts/setup's packages) in a
 // temporary folder; a missing tool stops the benchmark with its name. $PAGEMOOR_BENCH_HEIC and
@@ -115,6 +116,10 @@ void BM_AvifDecode(benchmark::State& state) {
 void BM_AvifDecodeAvifdec(benchmark::State& state) {
     DecodeTool(state, "avif", kAvifEnc, "avifdec");
 }
+// avifdec decodes on one thread unless told otherwise; ours runs on every core, as this does.
+void BM_AvifDecodeAvifdecAllCores(benchmark::State& state) {
+    DecodeTool(state, "avif", kAvifEnc, "avifdec -j all");
+}
 
 // libheif's own tool on the AVIF file, for what libheif's AV1 path costs by itself.
 void BM_AvifDecodeHeifConvert(benchmark::State& state) {
@@ -125,6 +130,7 @@ BENCHMARK(BM_HeicDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 BENCHMARK(BM_HeicDecodeHeifConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AvifDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AvifDecodeAvifdec)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AvifDecodeAvifdecAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AvifDecodeHeifConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // The files go with the process.

@@ -341,6 +341,32 @@ TEST_P(TurnedFile, ComesOutUpright) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, TurnedFile, testing::ValuesIn(TurnCases()), test::CaseName());
 
+class AvifTransforms : public test::TempFolderTest {};
+
+// The clean aperture keeps its rectangle of the stored picture first, then the rotation and the
+// mirror turn what is left, in that order.
+TEST_F(AvifTransforms, CleanApertureIsCutBeforeTurningAndMirroring) {
+    const auto png = WritePng(SourcePicture(false), folder_ / "source.png");
+    const auto file = folder_ / "cut.avif";
+    ASSERT_TRUE(Tool("avifenc -s 8 -l --crop 8,6,48,36 --irot 1 --imir 1 " + Quoted(png) + " " +
+                     Quoted(file)));
+    const auto oracle = folder_ / "upright.png";
+    ASSERT_TRUE(
+        test::Magick(Quoted(png) + " -crop 48x36+8+6 +repage -rotate -90 -flop " + Quoted(oracle)));
+    CxImage image;
+    ASSERT_OK(image.Load(file.string(), ImageFormat::Avif));
+    EXPECT_EQ(image.GetWidth(), 36);
+    EXPECT_EQ(image.GetHeight(), 48);
+    const auto expected = test::MagickDecode(oracle);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(test::MaxDifference(test::ToRgba(image), *expected), 0);
+
+    const Result<PictureInfo> info = ReadPictureInfo(file.string(), ImageFormat::Avif);
+    ASSERT_OK(info);
+    EXPECT_EQ(info->width, 36);
+    EXPECT_EQ(info->height, 48);
+}
+
 class ColourProfile : public test::TempFolderTest {};
 
 // A phone photo stored on its side with a wide-gamut profile comes out upright and in sRGB, as

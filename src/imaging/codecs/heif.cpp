@@ -1,8 +1,8 @@
-// HEIC and AVIF through libheif, which reads the HEIF container of both and decodes HEVC
-// (libde265) and AV1 (dav1d or aom). libheif turns the primary image upright by the file's own
-// rotation and mirror properties, which the container's rules put above any EXIF orientation the
-// file also carries; that EXIF orientation is therefore not reported, so it is never applied
-// a second time.
+// HEIC and HEIF through libheif, which reads the container and decodes HEVC with libde265;
+// AVIF, the same container around AV1, is read by libavif (avif.cpp). libheif turns the primary
+// image upright by the file's own rotation and mirror properties, which the container's rules
+// put above any EXIF orientation the file also carries; that EXIF orientation is therefore not
+// reported, so it is never applied a second time.
 
 #include "imaging/codecs/codecs.h"
 #include "imaging/codecs/interleaved_pixels.h"
@@ -13,10 +13,6 @@
 namespace pagemoor::codecs {
 
 namespace {
-
-const char* KindName(ImageFormat format) {
-    return format == ImageFormat::Avif ? "AVIF" : "HEIF";
-}
 
 struct HeifJob {
     heif_context* context = heif_context_alloc();
@@ -36,14 +32,14 @@ struct HeifJob {
     }
 };
 
-Status Damaged(ImageFormat format, const heif_error& error) {
+Status Damaged(const heif_error& error) {
     // libheif holds every image of the file within the kit's largest side, and says so when one
     // is larger.
     if (error.subcode == heif_suberror_Security_limit_exceeded) {
         return Status::Failure(std::string("the picture is too large (") +
                                (error.message != nullptr ? error.message : "") + ")");
     }
-    std::string reason = std::string("the ") + KindName(format) + " file is damaged";
+    std::string reason = "the HEIF file is damaged";
     if (error.message != nullptr && error.message[0] != '\0') {
         reason += std::string(": ") + error.message;
     }
@@ -51,10 +47,9 @@ Status Damaged(ImageFormat format, const heif_error& error) {
 }
 
 // The container, the primary image's header and every check before anything is decoded.
-Status StartHeif(HeifJob& job, Bytes bytes, ImageFormat format, const DecodeOptions& options) {
-    if (DetectFormat(bytes) != format) {
-        return Status::Failure(format == ImageFormat::Avif ? "the file is not an AVIF picture"
-                                                           : "the file is not a HEIF picture");
+Status StartHeif(HeifJob& job, Bytes bytes, const DecodeOptions& options) {
+    if (DetectFormat(bytes) != ImageFormat::Heif) {
+        return Status::Failure("the file is not a HEIF picture");
     }
     if (job.context == nullptr) {
         return Status::Failure("out of memory");
@@ -64,11 +59,11 @@ Status StartHeif(HeifJob& job, Bytes bytes, ImageFormat format, const DecodeOpti
     heif_error error = heif_context_read_from_memory_without_copy(job.context, bytes.data(),
                                                                   bytes.size(), nullptr);
     if (error.code != heif_error_Ok) {
-        return Damaged(format, error);
+        return Damaged(error);
     }
     error = heif_context_get_primary_image_handle(job.context, &job.handle);
     if (error.code != heif_error_Ok) {
-        return Damaged(format, error);
+        return Damaged(error);
     }
     // The size after the rotation, mirror and crop properties, as the picture is shown.
     job.width = heif_image_handle_get_width(job.handle);
@@ -100,8 +95,7 @@ std::vector<std::uint8_t> EmbeddedProfile(const heif_image_handle* handle) {
     return icc;
 }
 
-Status ReadHeifPixels(HeifJob& job, ImageFormat format, const DecodeOptions& options,
-                      CxImage& image) {
+Status ReadHeifPixels(HeifJob& job, const DecodeOptions& options, CxImage& image) {
     heif_decoding_options* decoding = heif_decoding_options_alloc();
     if (decoding == nullptr) {
         return Status::Failure("out of memory");
@@ -112,7 +106,7 @@ Status ReadHeifPixels(HeifJob& job, ImageFormat format, const DecodeOptions& opt
         job.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, decoding);
     heif_decoding_options_free(decoding);
     if (error.code != heif_error_Ok) {
-        return Damaged(format, error);
+        return Damaged(error);
     }
     const int width = heif_image_get_width(job.decoded, heif_channel_interleaved);
     const int height = heif_image_get_height(job.decoded, heif_channel_interleaved);
@@ -122,8 +116,7 @@ Status ReadHeifPixels(HeifJob& job, ImageFormat format, const DecodeOptions& opt
     const int channels = job.alpha ? 4 : 3;
     if (plane == nullptr || width != job.width || height != job.height ||
         stride < width * channels) {
-        return Status::Failure(std::string("the ") + KindName(format) +
-                               " file's picture does not match its header");
+        return Status::Failure("the HEIF file's picture does not match its header");
     }
     if (Status created = image.Create(width, height, 24, options.limits); !created) {
         return created;
@@ -141,11 +134,13 @@ Status ReadHeifPixels(HeifJob& job, ImageFormat format, const DecodeOptions& opt
     return Status();
 }
 
-Status Decode(Bytes bytes, ImageFormat format, const DecodeOptions& options, CxImage& image) {
+}  // namespace
+
+Status DecodeHeif(Bytes bytes, const DecodeOptions& options, CxImage& image) {
     HeifJob job;
-    Status status = StartHeif(job, bytes, format, options);
+    Status status = StartHeif(job, bytes, options);
     if (status) {
-        status = ReadHeifPixels(job, format, options, image);
+        status = ReadHeifPixels(job, options, image);
     }
     if (!status) {
         image.Destroy();
@@ -153,9 +148,9 @@ Status Decode(Bytes bytes, ImageFormat format, const DecodeOptions& options, CxI
     return status;
 }
 
-Result<PictureInfo> ReadInfo(Bytes bytes, ImageFormat format, const DecodeOptions& options) {
+Result<PictureInfo> ReadHeifInfo(Bytes bytes, const DecodeOptions& options) {
     HeifJob job;
-    if (Status started = StartHeif(job, bytes, format, options); !started) {
+    if (Status started = StartHeif(job, bytes, options); !started) {
         return started;
     }
     PictureInfo info;
@@ -164,24 +159,6 @@ Result<PictureInfo> ReadInfo(Bytes bytes, ImageFormat format, const DecodeOption
     info.bpp = 24;
     info.iccProfile = EmbeddedProfile(job.handle);
     return info;
-}
-
-}  // namespace
-
-Status DecodeHeif(Bytes bytes, const DecodeOptions& options, CxImage& image) {
-    return Decode(bytes, ImageFormat::Heif, options, image);
-}
-
-Result<PictureInfo> ReadHeifInfo(Bytes bytes, const DecodeOptions& options) {
-    return ReadInfo(bytes, ImageFormat::Heif, options);
-}
-
-Status DecodeAvif(Bytes bytes, const DecodeOptions& options, CxImage& image) {
-    return Decode(bytes, ImageFormat::Avif, options, image);
-}
-
-Result<PictureInfo> ReadAvifInfo(Bytes bytes, const DecodeOptions& options) {
-    return ReadInfo(bytes, ImageFormat::Avif, options);
 }
 
 }  // namespace pagemoor::codecs
