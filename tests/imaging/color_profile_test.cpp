@@ -80,8 +80,9 @@ protected:
     }
 };
 
-// A Display P3 picture in a PNG (24-bit and palette) and a TIFF: every pixel is littleCMS's sRGB
-// value of its P3 colour, the header names the profile, and the loaded picture keeps none.
+// A Display P3 picture in a PNG (24-bit and palette), a TIFF, and a lossless JPEG XL and AVIF
+// made by their encoders from the PNG: every pixel is littleCMS's sRGB value of its P3 colour,
+// the header names the profile, and the loaded picture keeps none.
 TEST_F(ColorProfiles, LosslessFilesComeOutAsLcmsConvertsThem) {
     const Bytes profile = DisplayP3();
     const std::vector<RgbQuad> expected = LcmsToSrgb(profile, kBlocks);
@@ -91,13 +92,24 @@ TEST_F(ColorProfiles, LosslessFilesComeOutAsLcmsConvertsThem) {
         const char* name;
         const char* prefix;
         ImageFormat format;
+        const char* encoder;  // makes the file from the tagged PNG, followed by both paths
     } cases[] = {
-        {"p3.png", "PNG24:", ImageFormat::Png},
-        {"p3-palette.png", "PNG8:", ImageFormat::Png},
-        {"p3.tif", "TIFF:", ImageFormat::Tif},
+        {"p3.png", "PNG24:", ImageFormat::Png, nullptr},
+        {"p3-palette.png", "PNG8:", ImageFormat::Png, nullptr},
+        {"p3.tif", "TIFF:", ImageFormat::Tif, nullptr},
+        {"p3.jxl", "PNG24:", ImageFormat::Jxl, "cjxl -d 0"},
+        {"p3.avif", "PNG24:", ImageFormat::Avif, "avifenc -s 8 -l"},
     };
     for (const auto& c : cases) {
         const std::filesystem::path path = Tagged(BlockPicture(), c.name, c.prefix, profile);
+        if (c.encoder != nullptr) {
+            const std::filesystem::path tagged = folder_ / "tagged.png";
+            std::filesystem::rename(path, tagged);
+            ASSERT_EQ(test::RunCommand(std::string(c.encoder) + " " + test::Quoted(tagged) + " " +
+                                       test::Quoted(path)),
+                      0)
+                << c.encoder << " (from scripts/setup's packages) failed";
+        }
         const Result<PictureInfo> info = ReadPictureInfo(path.string(), c.format);
         ASSERT_OK(info.status());
         EXPECT_EQ(info->iccProfile, profile) << c.name;

@@ -114,7 +114,7 @@ Status StartJxl(JxlJob& job, Bytes bytes, const DecodeOptions& options, bool pix
         return Status::Failure("out of memory");
     }
     const int events =
-        JXL_DEC_BASIC_INFO | (pixels ? JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE : 0);
+        JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | (pixels ? JXL_DEC_FULL_IMAGE : 0);
     if (pixels) {
         // Decoding runs on every core; reading the header alone needs no threads.
         job.runner = JxlThreadParallelRunnerCreate(
@@ -161,6 +161,28 @@ bool IsSrgb(const JxlColorEncoding& encoding) {
            encoding.transfer_function == JXL_TRANSFER_FUNCTION_SRGB;
 }
 
+// The ICC profile of the file's colours (`target` original) or of the pixels libjxl hands out
+// (data); empty for sRGB and grey, which need no conversion.
+std::vector<std::uint8_t> ProfileOf(JxlJob& job, JxlColorProfileTarget target) {
+    JxlColorEncoding encoding{};
+    if (JxlDecoderGetColorAsEncodedProfile(job.decoder, nullptr, target, &encoding) ==
+            JXL_DEC_SUCCESS &&
+        (IsSrgb(encoding) || encoding.color_space == JXL_COLOR_SPACE_GRAY)) {
+        return {};
+    }
+    std::size_t size = 0;
+    if (JxlDecoderGetICCProfileSize(job.decoder, nullptr, target, &size) != JXL_DEC_SUCCESS ||
+        size == 0) {
+        return {};
+    }
+    std::vector<std::uint8_t> icc(size);
+    if (JxlDecoderGetColorAsICCProfile(job.decoder, nullptr, target, icc.data(), icc.size()) !=
+        JXL_DEC_SUCCESS) {
+        return {};
+    }
+    return icc;
+}
+
 // Asks for sRGB pixels where the decoder may choose (colours stored in the codec's own space),
 // and keeps the profile of the pixels it gives where that is not sRGB.
 void ChooseColours(JxlJob& job, CxImage& image) {
@@ -173,23 +195,7 @@ void ChooseColours(JxlJob& job, CxImage& image) {
         srgb.rendering_intent = JXL_RENDERING_INTENT_PERCEPTUAL;
         static_cast<void>(JxlDecoderSetPreferredColorProfile(job.decoder, &srgb));
     }
-    JxlColorEncoding encoding{};
-    if (JxlDecoderGetColorAsEncodedProfile(job.decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                           &encoding) == JXL_DEC_SUCCESS &&
-        (IsSrgb(encoding) || encoding.color_space == JXL_COLOR_SPACE_GRAY)) {
-        return;
-    }
-    std::size_t size = 0;
-    if (JxlDecoderGetICCProfileSize(job.decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) !=
-            JXL_DEC_SUCCESS ||
-        size == 0) {
-        return;
-    }
-    std::vector<std::uint8_t> icc(size);
-    if (JxlDecoderGetColorAsICCProfile(job.decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                       icc.data(), icc.size()) == JXL_DEC_SUCCESS) {
-        image.SetIccProfile(std::move(icc));
-    }
+    image.SetIccProfile(ProfileOf(job, JXL_COLOR_PROFILE_TARGET_DATA));
 }
 
 struct OutputTarget {
@@ -266,6 +272,10 @@ Result<PictureInfo> ReadJxlInfo(Bytes bytes, const DecodeOptions& options) {
     info.width = job.width;
     info.height = job.height;
     info.bpp = 24;
+    if (Result<JxlDecoderStatus> event = RunTo(job, JXL_DEC_COLOR_ENCODING); !event) {
+        return event.status();
+    }
+    info.iccProfile = ProfileOf(job, JXL_COLOR_PROFILE_TARGET_ORIGINAL);
     return info;
 }
 
