@@ -409,7 +409,100 @@ void ConvertGreyBytes(const Conversion& conversion, CxImage& image, int bytesPer
                            });
 }
 
+struct ColourPrimaries {
+    int code;
+    const char* name;
+    cmsCIExyY white;
+    cmsCIExyYTRIPLE primaries;
+};
+
+constexpr cmsCIExyY kD65 = {0.3127, 0.3290, 1.0};
+constexpr cmsCIExyYTRIPLE kSrgbPrimaries = {
+    {0.640, 0.330, 1.0}, {0.300, 0.600, 1.0}, {0.150, 0.060, 1.0}};
+constexpr cmsCIExyYTRIPLE kP3Primaries = {
+    {0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+
+const ColourPrimaries* FindPrimaries(int code) {
+    static const std::array<ColourPrimaries, 5> known = {{
+        {1, "sRGB primaries", kD65, kSrgbPrimaries},
+        {2, "sRGB primaries", kD65, kSrgbPrimaries},  // unspecified
+        {9, "BT.2020", kD65, {{0.708, 0.292, 1.0}, {0.170, 0.797, 1.0}, {0.131, 0.046, 1.0}}},
+        {11, "DCI-P3", {0.314, 0.351, 1.0}, kP3Primaries},
+        {12, "Display P3", kD65, kP3Primaries},
+    }};
+    const auto found = std::find_if(known.begin(), known.end(),
+                                    [code](const ColourPrimaries& p) { return p.code == code; });
+    return found == known.end() ? nullptr : &*found;
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> IccProfileForColourCodes(int primaries, int transfer) {
+    const ColourPrimaries* found = FindPrimaries(primaries);
+    if (found == nullptr) {
+        return {};
+    }
+    // The sRGB curve as littleCMS's parametric type 4; a plain gamma as type 1.
+    const cmsFloat64Number srgb[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    cmsFloat64Number gamma = 0;
+    const char* curveName = "";
+    switch (transfer) {
+    // BT.709, unspecified, BT.601, sRGB and BT.2020's two: the sRGB curve, as browsers show them.
+    case 1:
+    case 2:
+    case 6:
+    case 13:
+    case 14:
+    case 15:
+        break;
+    case 8:
+        gamma = 1.0;
+        curveName = ", linear";
+        break;
+    case 4:
+        gamma = 2.2;
+        curveName = ", gamma 2.2";
+        break;
+    case 5:
+        gamma = 2.8;
+        curveName = ", gamma 2.8";
+        break;
+    default:
+        return {};
+    }
+    if (gamma == 0 && (primaries == 1 || primaries == 2)) {
+        return {};  // sRGB itself
+    }
+    cmsToneCurve* curve =
+        gamma == 0 ? cmsBuildParametricToneCurve(nullptr, 4, srgb) : cmsBuildGamma(nullptr, gamma);
+    if (curve == nullptr) {
+        return {};
+    }
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const ProfileHandle profile(cmsCreateRGBProfile(&found->white, &found->primaries, curves));
+    cmsFreeToneCurve(curve);
+    if (!profile) {
+        return {};
+    }
+    const std::string description = std::string(found->name) + curveName;
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    if (text == nullptr) {
+        return {};
+    }
+    cmsMLUsetASCII(text, "en", "US", description.c_str());
+    const bool described = cmsWriteTag(profile.get(), cmsSigProfileDescriptionTag, text) != 0;
+    cmsMLUfree(text);
+    cmsUInt32Number size = 0;
+    if (!described || !cmsSaveProfileToMem(profile.get(), nullptr, &size) || size == 0) {
+        return {};
+    }
+    std::vector<std::uint8_t> bytes(size);
+    if (!cmsSaveProfileToMem(profile.get(), bytes.data(), &size)) {
+        return {};
+    }
+    bytes.resize(size);
+    return bytes;
+}
 
 Result<std::string> DescribeIccProfile(std::span<const std::uint8_t> bytes) {
     const ProfileHandle profile = OpenProfile(bytes);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace pagemoor {
 
@@ -23,6 +24,14 @@ class CxImage;
 // The description a profile gives itself ("Display P3", "sRGB IEC61966-2.1"); "unnamed" for a
 // profile without one. Fails when the bytes are not a profile littleCMS can read.
 Result<std::string> DescribeIccProfile(std::span<const std::uint8_t> profile);
+
+// An ICC profile for colours a file describes by the codes of ITU-T H.273 (the nclx colour
+// information of HEIF and AVIF) rather than by a profile: Display P3 (primaries 12), DCI-P3 (11)
+// and BT.2020 (9), with the sRGB curve (13, and BT.709's and unspecified ones, which browsers show
+// alike), linear light (8) or a plain gamma of 2.2 (4) or 2.8 (5). Empty for sRGB itself, for
+// codes left unspecified and for what a profile cannot describe without tone mapping (the HDR
+// curves PQ and HLG): those pictures are shown as sRGB.
+std::vector<std::uint8_t> IccProfileForColourCodes(int primaries, int transfer);
 
 // Converts a decoded picture's colours from the profile it carries to sRGB with perceptual
 // intent: the pixels of a true-colour picture, the palette of a palette picture (the grey levels

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <lcms2.h>
 #include <random>
@@ -126,6 +127,91 @@ TEST_F(ColorProfiles, LosslessFilesComeOutAsLcmsConvertsThem) {
                 << c.name << " block " << b << ": " << test::Show(got) << " for "
                 << test::Show(expected[b]);
         }
+    }
+}
+
+// HEIC and AVIF files that give their colours as Display P3 by colour codes, without a profile,
+// come out as littleCMS converts Display P3, and their headers name it.
+TEST_F(ColorProfiles, ColourCodesOfHeifAndAvifFilesAreConverted) {
+    const std::vector<RgbQuad> expected = LcmsToSrgb(DisplayP3(), kBlocks);
+    const std::filesystem::path avif = folder_ / "codes.avif";
+    CxImage picture = BlockPicture();
+    ASSERT_OK(picture.Save((folder_ / "untagged.png").string(), ImageFormat::Png));
+    ASSERT_EQ(test::RunCommand("avifenc -s 8 -l --cicp 12/13/0 " +
+                               test::Quoted(folder_ / "untagged.png") + " " + test::Quoted(avif)),
+              0)
+        << "avifenc (from scripts/setup's packages) failed";
+    // heif-enc writes no colour codes of its own choosing, only the profile of its input; that
+    // profile's box is turned into one of colour codes (12: Display P3, 13: the sRGB curve, 0:
+    // stored as RGB, full range) of the same length, whose rest is skipped.
+    const std::filesystem::path heic = folder_ / "codes.heic";
+    const std::filesystem::path tagged =
+        Tagged(BlockPicture(), "tagged.png", "PNG24:", DisplayP3());
+    ASSERT_EQ(test::RunCommand("heif-enc -L -p chroma=444 --matrix_coefficients=0 -o " +
+                               test::Quoted(heic) + " " + test::Quoted(tagged)),
+              0)
+        << "heif-enc (from scripts/setup's packages) failed";
+    Bytes bytes = test::FileBytes(heic);
+    const std::string colr = "colrprof";
+    const auto box = std::search(bytes.begin(), bytes.end(), colr.begin(), colr.end());
+    ASSERT_NE(box, bytes.end()) << "heif-enc wrote no profile";
+    const std::uint8_t codes[] = {'n', 'c', 'l', 'x', 0, 12, 0, 13, 0, 0, 0x80};
+    std::copy(std::begin(codes), std::end(codes), box + 4);
+    test::WriteBytes(heic, std::string(bytes.begin(), bytes.end()));
+
+    for (const auto& [path, format] :
+         {std::pair{avif, ImageFormat::Avif}, std::pair{heic, ImageFormat::Heif}}) {
+        const Result<PictureInfo> info = ReadPictureInfo(path.string(), format);
+        ASSERT_OK(info.status());
+        const Result<std::string> description = DescribeIccProfile(info->iccProfile);
+        ASSERT_OK(description.status()) << path;
+        EXPECT_EQ(*description, "Display P3") << path;
+
+        CxImage image;
+        ASSERT_OK(image.Load(path.string(), format));
+        for (std::size_t b = 0; b < kBlocks.size(); ++b) {
+            const RgbQuad got = image.GetPixelColor(static_cast<int>(b) * 8 + 3, 4, false);
+            EXPECT_LE(Distance(got, expected[b]), 1)
+                << path << " block " << b << ": " << test::Show(got) << " for "
+                << test::Show(expected[b]);
+        }
+    }
+}
+
+// Colour codes become a profile only where the colours are not sRGB and a profile can say what
+// they are.
+TEST(ColourCodes, BecomeAProfileOnlyWhereTheyAreNotSrgb) {
+    const struct {
+        int primaries;
+        int transfer;
+        const char* description;  // nullptr: no profile, the picture is taken as sRGB
+    } cases[] = {
+        {1, 13, nullptr},       {2, 2, nullptr},           {1, 1, nullptr},
+        {12, 13, "Display P3"}, {12, 1, "Display P3"},     {11, 13, "DCI-P3"},
+        {9, 14, "BT.2020"},     {9, 8, "BT.2020, linear"}, {1, 8, "sRGB primaries, linear"},
+        {12, 16, nullptr},  // PQ: HDR, which needs tone mapping
+        {9, 18, nullptr},   // HLG
+        {22, 13, nullptr},  // primaries without a profile here
+    };
+    for (const auto& c : cases) {
+        const Bytes profile = IccProfileForColourCodes(c.primaries, c.transfer);
+        if (c.description == nullptr) {
+            EXPECT_TRUE(profile.empty()) << c.primaries << "/" << c.transfer;
+            continue;
+        }
+        const Result<std::string> description = DescribeIccProfile(profile);
+        ASSERT_OK(description.status()) << c.primaries << "/" << c.transfer;
+        EXPECT_EQ(*description, c.description);
+    }
+    // Display P3 by its codes converts as the profile of the same primaries and curve does.
+    CxImage byCodes = BlockPicture();
+    byCodes.SetIccProfile(IccProfileForColourCodes(12, 13));
+    ConvertToSrgb(byCodes);
+    const std::vector<RgbQuad> expected = LcmsToSrgb(DisplayP3(), kBlocks);
+    for (std::size_t b = 0; b < kBlocks.size(); ++b) {
+        EXPECT_LE(Distance(byCodes.GetPixelColor(static_cast<int>(b) * 8, 0, false), expected[b]),
+                  1)
+            << b;
     }
 }
 

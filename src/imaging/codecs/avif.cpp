@@ -9,6 +9,7 @@
 
 #include "imaging/codecs/codecs.h"
 #include "imaging/codecs/interleaved_pixels.h"
+#include "imaging/color_profile.h"
 
 #include <algorithm>
 #include <avif/avif.h>
@@ -122,10 +123,13 @@ Status StartAvif(AvifJob& job, Bytes bytes, const DecodeOptions& options) {
     return CheckBufferSize(stored, perPixel, options.limits);
 }
 
-// The ICC profile the picture embeds, empty when it has none or describes its colours by codes
-// only.
+// The ICC profile the picture embeds, or one for the colour codes it gives instead; empty for
+// sRGB.
 std::vector<std::uint8_t> EmbeddedProfile(const avifImage& image) {
-    return {image.icc.data, image.icc.data + image.icc.size};
+    if (image.icc.size > 0) {
+        return {image.icc.data, image.icc.data + image.icc.size};
+    }
+    return IccProfileForColourCodes(image.colorPrimaries, image.transferCharacteristics);
 }
 
 // Converts the decoded picture into `stored`, as stored: 24-bit straight into its rows (libavif

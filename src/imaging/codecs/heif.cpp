@@ -6,6 +6,7 @@
 
 #include "imaging/codecs/codecs.h"
 #include "imaging/codecs/interleaved_pixels.h"
+#include "imaging/color_profile.h"
 
 #include <libheif/heif.h>
 #include <string>
@@ -80,18 +81,26 @@ Status StartHeif(HeifJob& job, Bytes bytes, const DecodeOptions& options) {
     return CheckBufferSize(pixels, job.alpha ? 4 + 4 + 1 : 3 + 3 + 2, options.limits);
 }
 
-// The ICC profile the picture embeds, empty when it has none or describes its colours by codes
-// only.
+// The ICC profile the picture embeds, or one for the colour codes it gives instead; empty for
+// sRGB.
 std::vector<std::uint8_t> EmbeddedProfile(const heif_image_handle* handle) {
     const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
-    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) {
+    if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
+        std::vector<std::uint8_t> icc(heif_image_handle_get_raw_color_profile_size(handle));
+        if (icc.empty() ||
+            heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok) {
+            return {};
+        }
+        return icc;
+    }
+    heif_color_profile_nclx* codes = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle, &codes).code != heif_error_Ok ||
+        codes == nullptr) {
         return {};
     }
-    std::vector<std::uint8_t> icc(heif_image_handle_get_raw_color_profile_size(handle));
-    if (icc.empty() ||
-        heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok) {
-        return {};
-    }
+    std::vector<std::uint8_t> icc =
+        IccProfileForColourCodes(codes->color_primaries, codes->transfer_characteristics);
+    heif_nclx_color_profile_free(codes);
     return icc;
 }
 
