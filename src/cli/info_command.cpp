@@ -18,8 +18,8 @@ int RunInfo(const Arguments& args, Context& context) {
     }
     context.out() << info->width << ' ' << info->height << ' ' << info->bpp << ' '
                   << FormatName(info->format) << '\n';
-    // Only a file that embeds a profile gets the second line, so that the first stays the whole
-    // answer for the many files without one (taken as sRGB).
+    // Only a file with a profile (embedded, or made for its colour codes) gets the second line, so
+    // that the first stays the whole answer for the many files without one (taken as sRGB).
     if (!info->iccProfile.empty()) {
         const Result<std::string> description = DescribeIccProfile(info->iccProfile);
         context.out() << "profile: " << (description ? *description : "damaged, ignored") << '\n';
@@ -35,9 +35,10 @@ Command InfoCommand() {
             "      Prints WIDTH HEIGHT BPP FORMAT of a picture, upright as the editor shows it,\n"
             "      from the file's header: the pixels are not decoded, so damage past the\n"
             "      header goes unseen (convert reads them all). A picture that embeds a colour\n"
-            "      profile gets a second line, 'profile: ' and the profile's description\n"
-            "      ('damaged, ignored' for one that cannot be read); its colours are shown\n"
-            "      converted to sRGB.\n",
+            "      profile, or gives colours other than sRGB by codes (HEIC, AVIF, JPEG XL),\n"
+            "      gets a second line, 'profile: ' and the profile's description ('damaged,\n"
+            "      ignored' for one that cannot be read); its colours are shown converted to\n"
+            "      sRGB.\n",
             {},
             1,
             1,
