@@ -341,11 +341,11 @@ TEST_P(TurnedFile, ComesOutUpright) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, TurnedFile, testing::ValuesIn(TurnCases()), test::CaseName());
 
-class AvifTransforms : public test::TempFolderTest {};
+class AvifFile : public test::TempFolderTest {};
 
 // The clean aperture keeps its rectangle of the stored picture first, then the rotation and the
 // mirror turn what is left, in that order.
-TEST_F(AvifTransforms, CleanApertureIsCutBeforeTurningAndMirroring) {
+TEST_F(AvifFile, CleanApertureIsCutBeforeTurningAndMirroring) {
     const auto png = WritePng(SourcePicture(false), folder_ / "source.png");
     const auto file = folder_ / "cut.avif";
     ASSERT_TRUE(Tool("avifenc -s 8 -l --crop 8,6,48,36 --irot 1 --imir 1 " + Quoted(png) + " " +
@@ -365,6 +365,21 @@ TEST_F(AvifTransforms, CleanApertureIsCutBeforeTurningAndMirroring) {
     ASSERT_OK(info);
     EXPECT_EQ(info->width, 36);
     EXPECT_EQ(info->height, 48);
+}
+
+// A file without the pixel-information property the format asks for, as older encoders wrote
+// them, is read as browsers read it.
+TEST_F(AvifFile, MissingPixelInformationIsForgiven) {
+    const auto png = WritePng(SourcePicture(false), folder_ / "source.png");
+    const auto file = folder_ / "plain.avif";
+    ASSERT_TRUE(Tool(Line("avifenc -s 8 -l {in} {out}", png, file)));
+    std::vector<std::uint8_t> bytes = test::FileBytes(file);
+    const std::size_t pixi = FindBox(bytes, "pixi");
+    ASSERT_NE(pixi, std::string::npos) << "avifenc wrote no pixel-information property";
+    std::memcpy(bytes.data() + pixi + 4, "free", 4);
+    CxImage image;
+    ASSERT_OK(image.Decode(bytes, ImageFormat::Avif));
+    EXPECT_EQ(test::MaxDifference(test::ToRgba(image), test::ToRgba(SourcePicture(false))), 0);
 }
 
 class ColourProfile : public test::TempFolderTest {};

@@ -89,6 +89,9 @@ Status StartAvif(AvifJob& job, Bytes bytes, const DecodeOptions& options) {
     decoder.maxThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     decoder.ignoreXMP = AVIF_TRUE;
     decoder.ignoreExif = AVIF_TRUE;
+    // Files that bend the format's rules without harm (older encoders leave out the
+    // pixel-information property, say) are shown, as browsers and libheif show them.
+    decoder.strictFlags = AVIF_STRICT_DISABLED;
     // Every image libavif reads for the file, on a side and in all; the picture shown is
     // checked against the kit's own limits below, with their reasons.
     const std::uint64_t side = static_cast<std::uint64_t>(std::max(options.limits.maxDimension, 1));
