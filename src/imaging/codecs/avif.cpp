@@ -1,6 +1,6 @@
 // AVIF through libavif, which reads the container and decodes AV1 with dav1d on every core,
-// then converts to RGB through libyuv: about twice as fast as going through libheif, whose
-// colour conversion runs on one core in plain C.
+// then converts to RGB through libyuv: on a 12-megapixel photo several times faster than
+// libheif's path for AVIF, which takes longer than this whole decode even to hand out YUV.
 //
 // libavif hands out the picture as stored; the container's transforms are made here, in the
 // order the format gives them: the clean aperture (a crop), then the rotation, then the mirror.
