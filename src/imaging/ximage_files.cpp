@@ -4,6 +4,7 @@
 #include "base/regular_file.h"
 #include "base/safe_file.h"
 #include "imaging/codecs/codecs.h"
+#include "imaging/codecs/exif_orientation.h"
 #include "imaging/color_profile.h"
 #include "imaging/ximage.h"
 
@@ -65,42 +66,6 @@ Status ReadWholeFile(const std::string& path, std::uint64_t maxBytes, PlaneBytes
     return file->ReadAll(out.data());
 }
 
-// Turns a picture stored in EXIF orientation 2..8 upright. The turns cannot fail on a picture
-// that was just decoded within the limits, so their Status is not looked at.
-void ApplyOrientation(CxImage& image) {
-    const auto turn = [](Status status) {
-        static_cast<void>(status);
-    };
-    switch (image.GetExifOrientation()) {
-    case 2:
-        turn(image.Mirror());
-        break;
-    case 3:
-        turn(image.Mirror());
-        turn(image.Flip());
-        break;
-    case 4:
-        turn(image.Flip());
-        break;
-    case 5:  // transposed
-        turn(image.RotateRight());
-        turn(image.Mirror());
-        break;
-    case 6:
-        turn(image.RotateRight());
-        break;
-    case 7:  // transversed
-        turn(image.RotateLeft());
-        turn(image.Mirror());
-        break;
-    case 8:
-        turn(image.RotateLeft());
-        break;
-    default:
-        break;
-    }
-}
-
 Status StatusOf(Status status) {
     return status;
 }
@@ -151,7 +116,7 @@ auto WithFallback(codecs::Bytes bytes, ImageFormat format, Attempt attempt)
     return firstError;
 }
 
-// Whether turning a picture of this EXIF orientation upright (ApplyOrientation) gives it the
+// Whether turning a picture of this EXIF orientation upright (TurnUpright) gives it the
 // stored picture's height as its width: the quarter turns, 5..8.
 bool ExchangesSides(int orientation) {
     return orientation >= 5 && orientation <= 8;
@@ -198,8 +163,9 @@ Status CxImage::Decode(std::span<const std::uint8_t> bytes, ImageFormat format,
         if (options.applyOrientation) {
             // The quarter turns build a new picture, which carries no colour profile; the
             // profile describes the pixels however they are turned.
+            // The turns cannot fail on a picture that was just decoded within the limits.
             std::vector<std::uint8_t> profile = decoded.GetIccProfile();
-            ApplyOrientation(decoded);
+            static_cast<void>(codecs::TurnUpright(decoded, decoded.GetExifOrientation()));
             decoded.SetIccProfile(std::move(profile));
         }
         *this = std::move(decoded);

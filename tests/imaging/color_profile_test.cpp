@@ -106,10 +106,8 @@ TEST_F(ColorProfiles, LosslessFilesComeOutAsLcmsConvertsThem) {
         if (c.encoder != nullptr) {
             const std::filesystem::path tagged = folder_ / "tagged.png";
             std::filesystem::rename(path, tagged);
-            ASSERT_EQ(test::RunCommand(std::string(c.encoder) + " " + test::Quoted(tagged) + " " +
-                                       test::Quoted(path)),
-                      0)
-                << c.encoder << " (from scripts/setup's packages) failed";
+            ASSERT_TRUE(test::Tool(std::string(c.encoder) + " " + test::Quoted(tagged) + " " +
+                                   test::Quoted(path)));
         }
         const Result<PictureInfo> info = ReadPictureInfo(path.string(), c.format);
         ASSERT_OK(info.status());
@@ -137,20 +135,16 @@ TEST_F(ColorProfiles, ColourCodesOfHeifAndAvifFilesAreConverted) {
     const std::filesystem::path avif = folder_ / "codes.avif";
     CxImage picture = BlockPicture();
     ASSERT_OK(picture.Save((folder_ / "untagged.png").string(), ImageFormat::Png));
-    ASSERT_EQ(test::RunCommand("avifenc -s 8 -l --cicp 12/13/0 " +
-                               test::Quoted(folder_ / "untagged.png") + " " + test::Quoted(avif)),
-              0)
-        << "avifenc (from scripts/setup's packages) failed";
+    ASSERT_TRUE(test::Tool("avifenc -s 8 -l --cicp 12/13/0 " +
+                           test::Quoted(folder_ / "untagged.png") + " " + test::Quoted(avif)));
     // heif-enc writes no colour codes of its own choosing, only the profile of its input; that
     // profile's box is turned into one of colour codes (12: Display P3, 13: the sRGB curve, 0:
     // stored as RGB, full range) of the same length, whose rest is skipped.
     const std::filesystem::path heic = folder_ / "codes.heic";
     const std::filesystem::path tagged =
         Tagged(BlockPicture(), "tagged.png", "PNG24:", DisplayP3());
-    ASSERT_EQ(test::RunCommand("heif-enc -L -p chroma=444 --matrix_coefficients=0 -o " +
-                               test::Quoted(heic) + " " + test::Quoted(tagged)),
-              0)
-        << "heif-enc (from scripts/setup's packages) failed";
+    ASSERT_TRUE(test::Tool("heif-enc -L -p chroma=444 --matrix_coefficients=0 -o " +
+                           test::Quoted(heic) + " " + test::Quoted(tagged)));
     Bytes bytes = test::FileBytes(heic);
     const std::string colr = "colrprof";
     const auto box = std::search(bytes.begin(), bytes.end(), colr.begin(), colr.end());

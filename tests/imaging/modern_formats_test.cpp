@@ -20,16 +20,7 @@ namespace pagemoor {
 namespace {
 
 using test::Quoted;
-
-// Runs a tool; a missing or failing tool fails the test with the line it ran.
-::testing::AssertionResult Tool(const std::string& line) {
-    const int status = test::RunCommand(line);
-    if (status == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "`" << line << "` failed with status " << status
-                                         << " (the tool comes with scripts/setup's packages)";
-}
+using test::Tool;
 
 // A tool's command with {in} and {out} replaced by the quoted paths.
 std::string Line(std::string pattern, const std::filesystem::path& in,

@@ -127,6 +127,17 @@ inline int RunCommand(const std::string& line) {
     return std::system((line + " >/dev/null 2>&1").c_str());
 }
 
+// Runs a tool from scripts/setup's packages; a missing or failing tool fails the test with the
+// line it ran.
+inline ::testing::AssertionResult Tool(const std::string& line) {
+    const int status = RunCommand(line);
+    if (status == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "`" << line << "` failed with status " << status
+                                         << " (the tool comes with scripts/setup's packages)";
+}
+
 inline std::string Quoted(const std::filesystem::path& path) {
     std::string quoted = "'";
     for (char c : path.string()) {

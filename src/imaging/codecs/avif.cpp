@@ -8,12 +8,12 @@
 // nothing turns the picture a second time.
 
 #include "imaging/codecs/codecs.h"
+#include "imaging/codecs/exif_orientation.h"
 #include "imaging/codecs/interleaved_pixels.h"
 #include "imaging/color_profile.h"
 
 #include <algorithm>
 #include <avif/avif.h>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,7 +174,18 @@ Status ConvertToRgb(const avifImage& decoded, const DecodeOptions& options, bool
     return Status();
 }
 
-// The clean aperture, the rotation (anticlockwise quarter turns) and the mirror, in that order.
+// The rotation (anticlockwise quarter turns) followed by the mirror, as the EXIF orientation
+// that makes the same turns: rows by quarter turns, columns by no mirror, mirror mode 1 (left and
+// right exchanged) and mode 0 (top and bottom exchanged).
+int Orientation(const avifImage& image) {
+    static constexpr int kOrientations[4][3] = {{1, 2, 4}, {8, 7, 5}, {3, 4, 2}, {6, 5, 7}};
+    const int mirror = (image.transformFlags & AVIF_TRANSFORM_IMIR) == 0 ? 0
+                       : image.imir.mode == 1                            ? 1
+                                                                         : 2;
+    return kOrientations[QuarterTurns(image)][mirror];
+}
+
+// The clean aperture, then the rotation and the mirror.
 Status ApplyTransforms(const AvifJob& job, CxImage& image) {
     const avifImage& decoded = job.image();
     const avifCropRect& crop = job.crop;
@@ -187,29 +198,7 @@ Status ApplyTransforms(const AvifJob& job, CxImage& image) {
             return cropped;
         }
     }
-    Status status;
-    switch (QuarterTurns(decoded)) {
-    case 1:
-        status = image.RotateLeft();
-        break;
-    case 2:
-        // A half turn is a flip and a mirror, both in place.
-        status = image.Flip();
-        if (status) {
-            status = image.Mirror();
-        }
-        break;
-    case 3:
-        status = image.RotateRight();
-        break;
-    default:
-        break;
-    }
-    if (status && (decoded.transformFlags & AVIF_TRANSFORM_IMIR) != 0) {
-        // Mode 0 exchanges top and bottom, mode 1 left and right.
-        status = decoded.imir.mode == 0 ? image.Flip() : image.Mirror();
-    }
-    return status;
+    return TurnUpright(image, Orientation(decoded));
 }
 
 Status ReadAvifPixels(AvifJob& job, const DecodeOptions& options, CxImage& image) {

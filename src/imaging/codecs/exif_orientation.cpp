@@ -1,5 +1,7 @@
 #include "imaging/codecs/exif_orientation.h"
 
+#include "imaging/ximage.h"
+
 #include <cstring>
 #include <libexif/exif-data.h>
 #include <vector>
@@ -30,6 +32,38 @@ int ExifBlockOrientation(std::span<const std::uint8_t> block) {
     }
     exif_data_unref(exif);
     return orientation >= 1 && orientation <= 8 ? orientation : 0;
+}
+
+Status TurnUpright(CxImage& image, int orientation) {
+    // Each orientation's turns, in order: a quarter turn (clockwise for 5 and 6), a half turn
+    // made of a mirror and a flip, or none; then a mirror or a flip, or none.
+    switch (orientation) {
+    case 2:
+        return image.Mirror();
+    case 3:
+        if (Status status = image.Mirror(); !status) {
+            return status;
+        }
+        return image.Flip();
+    case 4:
+        return image.Flip();
+    case 5:  // transposed
+        if (Status status = image.RotateRight(); !status) {
+            return status;
+        }
+        return image.Mirror();
+    case 6:
+        return image.RotateRight();
+    case 7:  // transversed
+        if (Status status = image.RotateLeft(); !status) {
+            return status;
+        }
+        return image.Mirror();
+    case 8:
+        return image.RotateLeft();
+    default:
+        return Status();
+    }
 }
 
 }  // namespace pagemoor::codecs
